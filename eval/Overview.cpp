@@ -8,11 +8,11 @@
 namespace kelvarn {
 
 void PrepareOverview(Evaluation& ev, const RecordBounds& b, const QString& durationUnit) {
-    ev.grid12 = TableText(b.measurements + 1, b.pointRows + 1);
-    ev.grid12.SetCell(0, 0, QStringLiteral("t/") + durationUnit);
+    ev.overviewTable = TableText(b.measurements + 1, b.pointRows + 1);
+    ev.overviewTable.SetCell(0, 0, QStringLiteral("t/") + durationUnit);
     for (int m = 1; m <= b.measurements; ++m)
-        ev.grid12.SetCell(m, 0, QStringLiteral("L") + QString::number(m));
-    ev.gridSpek12 = TableText();
+        ev.overviewTable.SetCell(m, 0, QStringLiteral("L") + QString::number(m));
+    ev.overviewDistributionTable = TableText();
 }
 
 double OverviewX(int m, double t) {
@@ -20,7 +20,7 @@ double OverviewX(int m, double t) {
 }
 
 void AddOverviewPoint(Evaluation& ev, int m, double t, double level) {
-    ev.chart3[m - 1].Add(OverviewX(m, t), level);
+    ev.overviewSeries[m - 1].Add(OverviewX(m, t), level);
 }
 
 void OverviewDistributions(const MeasurementRecord& rec, const RecordBounds& b, Evaluation& ev) {
@@ -30,7 +30,7 @@ void OverviewDistributions(const MeasurementRecord& rec, const RecordBounds& b, 
         if (n < 1) continue;
         const std::array<uint16_t, 256> h = LevelHistogram(rec, n, int(first));
         for (int v = 50; v <= 255; ++v)
-            if (h[v] > 0) ev.pegel[m - 1].Add(SampleToLevel(v), h[v]);
+            if (h[v] > 0) ev.measurementDistributions[m - 1].Add(SampleToLevel(v), h[v]);
     }
 }
 
@@ -38,7 +38,7 @@ void OverviewTable(Evaluation& ev, const NumberFormat& fmt) {
     double lo = 120.0;
     double hi = 0.0;
     bool any = false;
-    for (const SeriesData& s : ev.pegel) {
+    for (const SeriesData& s : ev.measurementDistributions) {
         if (s.Empty()) continue;
         any = true;
         lo = std::min(lo, s.x.front());
@@ -46,18 +46,19 @@ void OverviewTable(Evaluation& ev, const NumberFormat& fmt) {
     }
     // Levels are whole 0.5 dB steps, so twice a difference is a whole number.
     const int rows = any ? int(std::lround(2 * (hi - lo))) + 2 : 1;
-    ev.gridSpek12 = TableText(13, rows);
-    ev.gridSpek12.SetCell(0, 0, QStringLiteral("L/dB(A)"));
+    ev.overviewDistributionTable = TableText(13, rows);
+    ev.overviewDistributionTable.SetCell(0, 0, QStringLiteral("L/dB(A)"));
     for (int k = 1; k <= 12; ++k)
-        ev.gridSpek12.SetCell(k, 0, QStringLiteral(" n") + QString::number(k));
+        ev.overviewDistributionTable.SetCell(k, 0, QStringLiteral(" n") + QString::number(k));
     if (!any) return;
 
-    for (int r = 1; r < rows; ++r) ev.gridSpek12.SetCell(0, r, fmt.Level(lo + (r - 1) * 0.5));
+    for (int r = 1; r < rows; ++r)
+        ev.overviewDistributionTable.SetCell(0, r, fmt.Level(lo + (r - 1) * 0.5));
     for (int k = 1; k <= 12; ++k) {
-        const SeriesData& s = ev.pegel[k - 1];
+        const SeriesData& s = ev.measurementDistributions[k - 1];
         for (int i = 0; i < s.Count(); ++i) {
             const int row = 1 + int(std::lround(2 * (s.x[i] - lo)));
-            ev.gridSpek12.SetCell(k, row, QString::number(std::lround(s.y[i])));
+            ev.overviewDistributionTable.SetCell(k, row, QString::number(std::lround(s.y[i])));
         }
     }
 }
