@@ -6,6 +6,7 @@
 // do, so that a newer program's keys survive an edit here.
 
 #include <QJsonObject>
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct MeasurementRange {
 struct ExposureTask {
     MeasurementRange range;
     double teH = 0;  // [h]
+    QString name;    // what the task is ("Schleifen"); may be empty
     QJsonObject extra;
 
     bool operator==(const ExposureTask&) const = default;
@@ -31,6 +33,9 @@ struct ExposureTask {
 // The tasks of the working day whose exposure is assessed.
 struct WorkplaceInput {
     std::vector<ExposureTask> tasks;
+    // The uncertainty the action values are compared with [dB]: 0, 3 or 6 dB for the accuracy
+    // classes 1 to 3 of the workplace noise rules; none: the cell's own figure (class 3).
+    std::optional<double> uncertaintyDb;
     QJsonObject extra;
 
     bool operator==(const WorkplaceInput&) const = default;

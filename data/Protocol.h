@@ -109,6 +109,10 @@ struct MeasurementProtocol {
     QString instrument;                 // Messgerät, with its serial number
     QString purpose;                    // Auftrag/Zweck
     QString weather;                    // Wetter
+    QString client;                     // Auftraggeber
+    QString orderRef;                   // Auftragsnummer, the client's order or project
+    QString signer;                     // who signs the report
+    QString signerRole;                 // the signer's role ("Sachverständiger")
     ProtocolCalibration calibration;
     std::vector<ProtocolMarker> markers;
     std::optional<WorkplaceInput> workplace;  // the working day assessed as LEX,8h

@@ -104,11 +104,18 @@ EditResult SetCalibration(MeasurementDocument& doc, const ProtocolCalibration& c
 
 EditResult SetProtocolText(MeasurementDocument& doc, ProtocolField field, const QString& text) {
     return Apply(doc, [&](MeasurementProtocol& p) {
-        QString* target = field == ProtocolField::kSite         ? &p.site
-                          : field == ProtocolField::kOperator   ? &p.operator_
-                          : field == ProtocolField::kInstrument ? &p.instrument
-                          : field == ProtocolField::kPurpose    ? &p.purpose
-                                                                : &p.weather;
+        QString* target = nullptr;
+        switch (field) {
+            case ProtocolField::kSite: target = &p.site; break;
+            case ProtocolField::kOperator: target = &p.operator_; break;
+            case ProtocolField::kInstrument: target = &p.instrument; break;
+            case ProtocolField::kPurpose: target = &p.purpose; break;
+            case ProtocolField::kWeather: target = &p.weather; break;
+            case ProtocolField::kClient: target = &p.client; break;
+            case ProtocolField::kOrderRef: target = &p.orderRef; break;
+            case ProtocolField::kSigner: target = &p.signer; break;
+            case ProtocolField::kSignerRole: target = &p.signerRole; break;
+        }
         *target = text;
     });
 }

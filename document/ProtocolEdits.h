@@ -48,7 +48,17 @@ double ChartUnitSeconds(const DocumentView& view);
 EditResult SetCalibration(MeasurementDocument& doc, const ProtocolCalibration& c);
 
 // The texts of the protocol: Messort, Messende(r), Messgerät, Auftrag/Zweck, Wetter.
-enum class ProtocolField { kSite, kOperator, kInstrument, kPurpose, kWeather };
+enum class ProtocolField {
+    kSite,
+    kOperator,
+    kInstrument,
+    kPurpose,
+    kWeather,
+    kClient,
+    kOrderRef,
+    kSigner,
+    kSignerRole
+};
 EditResult SetProtocolText(MeasurementDocument& doc, ProtocolField field, const QString& text);
 
 }  // namespace kelvarn

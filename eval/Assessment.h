@@ -58,7 +58,11 @@ struct AssessmentInput {
     std::vector<AssessedMeasurement> measurements;
     QTimeZone zone;  // of the clock hours and the periods of the day
     std::vector<ExposureTask> tasks;
+    // The uncertainty LEX,8h is compared with at the action values [dB]; none: the cell's.
+    std::optional<double> uncertaintyDb;
     std::optional<TaLaermInput> taLaerm;
+    // The calibration drift after - before where it is too large to trust the levels [dB].
+    std::optional<double> flaggedDriftDb;
 };
 
 // ---- results ----
@@ -100,8 +104,15 @@ struct ExposureResult {
     std::optional<double> rounded;  // to 0.1 dB, half away from zero
     bool lowerAction = false;       // rounded > 80 dB(A)
     bool upperAction = false;       // rounded >= 85 dB(A)
-    QString reason;                 // why there is no LEX,8h
-    QStringList verdict;            // the regulation's wording on the rounded value
+    // The uncertainty the action values are compared with, and whether an action value not
+    // passed by the value lies within it and so counts as exceeded.
+    double uncertaintyDb = 0;
+    bool lowerWithin = false;
+    bool upperWithin = false;
+    QString reason;         // why there is no LEX,8h
+    QStringList verdict;    // the regulation's wording on the rounded value
+    QStringList warnings;   // what contradicts or weakens the inputs or the result
+    QString qualification;  // why the verdict cannot be relied on; empty when it can
 };
 
 struct RatingPartResult {
@@ -121,6 +132,8 @@ struct RatingResult {
     QString reason;  // why there is no Lr
     QStringList warnings;
     QString verdict;
+    QString dayType;        // "Werktag", "Sonn- oder Feiertag"; empty where the day is not known
+    QString qualification;  // why the verdict cannot be relied on; empty when it can
 };
 
 struct Assessment {

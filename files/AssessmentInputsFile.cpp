@@ -67,6 +67,15 @@ Parsed<WorkplaceInput> ReadWorkplace(const QJsonValue& v) {
     }
     QJsonObject workplace = v.toObject();
     const QJsonValue tasks = workplace.take(QLatin1String("tasks"));
+    out.value.uncertaintyDb =
+        Number(workplace, "uncertainty_db", QStringLiteral("workplace"), out.error);
+    if (out.value.uncertaintyDb &&
+        !(*out.value.uncertaintyDb >= 0 && *out.value.uncertaintyDb <= 20) && out.error.isEmpty())
+        out.error = QStringLiteral("workplace: \"uncertainty_db\" muss 0 bis 20 dB sein");
+    if (!out.error.isEmpty()) {
+        out.value = {};
+        return out;
+    }
     out.value.extra = workplace;
     if (tasks.isUndefined() || tasks.isNull()) return out;
     if (!tasks.isArray()) {
@@ -83,6 +92,11 @@ Parsed<WorkplaceInput> ReadWorkplace(const QJsonValue& v) {
         }
         QJsonObject o = a[i].toObject();
         ExposureTask t;
+        const QJsonValue name = o.take(QLatin1String("name"));
+        if (name.isString())
+            t.name = name.toString();
+        else if (!name.isUndefined() && !name.isNull() && out.error.isEmpty())
+            out.error = where + QStringLiteral(": \"name\" ist kein Text");
         t.range = RangeOf(o, where, out.error);
         t.teH = Number(o, "te_h", where, out.error).value_or(0);
         t.extra = o;
@@ -145,10 +159,12 @@ QJsonObject WorkplaceJson(const WorkplaceInput& workplace) {
     QJsonArray a;
     for (const ExposureTask& t : workplace.tasks) {
         QJsonObject o = RangeJson(t.extra, t.range);
+        if (!t.name.isEmpty()) o.insert("name", t.name);
         o.insert("te_h", t.teH);
         a.append(o);
     }
     QJsonObject o = workplace.extra;
+    if (workplace.uncertaintyDb) o.insert("uncertainty_db", *workplace.uncertaintyDb);
     o.insert("tasks", a);
     return o;
 }

@@ -55,11 +55,10 @@ public:
         const struct {
             const char* key;
             QString* field;
-        } texts[] = {{"site", &p.site},
-                     {"operator", &p.operator_},
-                     {"instrument", &p.instrument},
-                     {"purpose", &p.purpose},
-                     {"weather", &p.weather}};
+        } texts[] = {
+            {"site", &p.site},       {"operator", &p.operator_}, {"instrument", &p.instrument},
+            {"purpose", &p.purpose}, {"weather", &p.weather},    {"client", &p.client},
+            {"order", &p.orderRef},  {"signer", &p.signer},      {"signer_role", &p.signerRole}};
         for (const auto& t : texts)
             if (!Text(rest.take(QLatin1String(t.key)), t.key, *t.field)) return false;
         if (!Calibration(rest.take(QStringLiteral("calibration")), p.calibration)) return false;
@@ -369,6 +368,14 @@ QByteArray WriteProtocol(const MeasurementProtocol& p) {
                                                             {"weather", &p.weather}};
     for (const auto& [key, value] : texts)
         out += " " + Json(QString::fromLatin1(key)) + ": " + Json(*value) + ",\n";
+    // Written only when filled in, so that a protocol without them keeps its bytes.
+    const std::pair<const char*, const QString*> reportTexts[] = {{"client", &p.client},
+                                                                  {"order", &p.orderRef},
+                                                                  {"signer", &p.signer},
+                                                                  {"signer_role", &p.signerRole}};
+    for (const auto& [key, value] : reportTexts)
+        if (!value->isEmpty())
+            out += " " + Json(QString::fromLatin1(key)) + ": " + Json(*value) + ",\n";
     std::vector<std::pair<const char*, QByteArray>> calibration;
     const std::pair<const char*, const std::optional<double>*> readings[] = {
         {"reference_db", &p.calibration.referenceDb},

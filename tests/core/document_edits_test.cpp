@@ -294,8 +294,8 @@ TEST(AssessmentEdits, AnInputEnteredTakesThePlaceOfOneTheFileHeldUnread) {
 TEST(AssessmentEdits, ChangesKeepTheKeysThisProgramDoesNotKnow) {
     MeasurementProtocol p;
     p.SetStart(1, Wednesday(8), StartSource::kEingegeben);
-    ExposureTask task{{1, std::nullopt, 1800.0}, 8, QJsonObject{{"wer", "B"}}};
-    p.workplace = WorkplaceInput{{task}, QJsonObject{{"schicht", "früh"}}};
+    ExposureTask task{.range = {1, std::nullopt, 1800.0}, .teH = 8, .extra = {{"wer", "B"}}};
+    p.workplace = WorkplaceInput{.tasks = {task}, .extra = {{"schicht", "früh"}}};
     TaLaermInput ta;
     ta.parts.push_back(
         {{1, std::nullopt, std::nullopt}, 1, 3, 0, false, QJsonObject{{"zone", "A"}}});
