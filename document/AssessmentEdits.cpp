@@ -14,8 +14,6 @@ constexpr double kDayRatingH = 16.0;
 constexpr double kNightRatingH = 1.0;
 // The working day LEX,8h is normalised to [h].
 constexpr double kWorkingDayH = 8.0;
-// Ranges are typed to the second over samples of fractions of one: half a second of slack.
-constexpr double kRestSlackS = 0.5;
 
 int Measurements(const MeasurementDocument& doc) {
     return int(doc.View().assessmentSetup.input.measurements.size());

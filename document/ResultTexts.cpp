@@ -80,8 +80,7 @@ QStringList RatingLines(const Assessment& a, const AssessmentInput& in, const Nu
                                                                       : QStringLiteral("nachts"))
                        .arg(ta.period == RatingPeriod::Tag ? area.dayLimit : area.nightLimit),
                    QStringLiteral("Lr: keine Teilzeiten angegeben."),
-                   QStringLiteral("  Lr = 10·lg[(1/Tr)·Σ Tj·10^(0,1·(LAeq,j − Cmet + "
-                                  "KT,j + KI,j + KR,j))] (TA Lärm Anhang A.1.4)")} +
+                   QStringLiteral("  ") + RatingFormula()} +
                RatingNotes();
     }
     return QStringList{RatingInputLine(*a.rating, *in.taLaerm, fmt)} +

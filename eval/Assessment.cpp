@@ -150,8 +150,15 @@ Assessment Assess(const AssessmentInput& in) {
         out.nightHourReason = out.timeReason;
     }
 
-    if (!in.tasks.empty()) out.exposure = AssessExposure(tracks, in.tasks);
-    if (in.taLaerm) out.rating = AssessRating(tracks, in.zone, *in.taLaerm);
+    if (!in.tasks.empty()) {
+        out.exposure = AssessExposure(tracks, in.tasks);
+        CheckExposureUncertainty(*out.exposure, in.uncertaintyDb);
+    }
+    if (in.taLaerm) {
+        out.rating = AssessRating(tracks, in.zone, *in.taLaerm);
+        CheckRatingInputs(*out.rating, tracks, in.zone, *in.taLaerm, out.loudestNightHour);
+    }
+    QualifyByCalibration(out, in.flaggedDriftDb);
     return out;
 }
 

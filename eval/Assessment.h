@@ -54,6 +54,16 @@ const std::vector<AreaInfo>& Areas();
 const AreaInfo& AreaOf(AreaType t);
 std::optional<AreaType> AreaForKey(const QString& key);
 
+// The uncertainty ΔL of LEX,8h at the action values for an instrument below class 2: accuracy
+// class 3 of the workplace noise rules (TRLV Lärm Teil 2, Nr. 8 and Tab. 3: 0, 3 and 6 dB for
+// the classes 1 to 3). The cell is such an instrument, so this is its figure unless another is
+// entered.
+constexpr double kCellUncertaintyDb = 6.0;
+
+// Rest-period shares below this many seconds are taken as none, and above the covered time
+// less this as all: the sample grid need not meet 06:00 or 20:00 exactly.
+constexpr double kRestSlackS = 0.5;
+
 struct AssessmentInput {
     std::vector<AssessedMeasurement> measurements;
     QTimeZone zone;  // of the clock hours and the periods of the day
@@ -107,6 +117,7 @@ struct ExposureResult {
     // The uncertainty the action values are compared with, and whether an action value not
     // passed by the value lies within it and so counts as exceeded.
     double uncertaintyDb = 0;
+    bool uncertaintyGiven = false;  // entered, not the cell's own figure
     bool lowerWithin = false;
     bool upperWithin = false;
     QString reason;         // why there is no LEX,8h
@@ -132,7 +143,9 @@ struct RatingResult {
     QString reason;  // why there is no Lr
     QStringList warnings;
     QString verdict;
-    QString dayType;        // "Werktag", "Sonn- oder Feiertag"; empty where the day is not known
+    QString dayType;  // "Werktag", "Sonn- oder Feiertag"; empty where the day is not known
+    // A night rating whose parts are not the loudest whole night hour that was measured.
+    bool offLoudestNightHour = false;
     QString qualification;  // why the verdict cannot be relied on; empty when it can
 };
 

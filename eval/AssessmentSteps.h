@@ -25,4 +25,23 @@ ExposureResult AssessExposure(const std::vector<Track>& tracks,
 RatingResult AssessRating(const std::vector<Track>& tracks, const QTimeZone& zone,
                           const TaLaermInput& in);
 
+// Rest periods of TA Lärm Nr. 6.5 by local weekday (1 = Monday) and hour of the day.
+bool RestHour(int weekday, int hour, bool holiday);
+// "Teilzeit 2: why" for the part at index i.
+QString PartReason(size_t i, const QString& why);
+
+// ---- checks of the inputs against the measurement (AssessmentChecks.cpp) ----
+
+// The action values compared with the uncertainty of LEX,8h: an action value the value does
+// not pass but that lies within LEX,8h ± uncertainty counts as exceeded.
+void CheckExposureUncertainty(ExposureResult& e, std::optional<double> uncertaintyDb);
+
+// The TA Lärm inputs against what was measured: the night part against the loudest night hour,
+// KR against the rest periods, the Messabschlag against the instrument; and the day type.
+void CheckRatingInputs(RatingResult& r, const std::vector<Track>& tracks, const QTimeZone& zone,
+                       const TaLaermInput& in, const std::optional<HourLevel>& loudestNightHour);
+
+// Every verdict of a measurement whose calibration drifted too far says so in its line.
+void QualifyByCalibration(Assessment& a, std::optional<double> flaggedDriftDb);
+
 }  // namespace kelvarn

@@ -11,6 +11,11 @@ QString Db(double v, const NumberFormat& fmt) {
     return fmt.Level(v).trimmed() + QStringLiteral(" dB(A)");
 }
 
+// A verdict and, in the same line, why it cannot be relied on.
+QString Qualified(const QString& verdict, const QString& qualification) {
+    return qualification.isEmpty() ? verdict : verdict + QStringLiteral("; ") + qualification;
+}
+
 QString Covered(double seconds, const NumberFormat& fmt) {
     return QStringLiteral("erfasst %1 s").arg(DecimalText(seconds, fmt));
 }
@@ -37,8 +42,23 @@ QByteArray JsonTime(const QDateTime& t) {
     return t.isValid() ? JsonText(t.toString(Qt::ISODate)) : QByteArray("null");
 }
 
+// A level as the JSON gives it: to 0.1 dB.
+QByteArray JsonLevel(double v) {
+    return JsonNumber(RoundHalfAway(v, 1));
+}
+
 QByteArray JsonOpt(const std::optional<double>& v) {
-    return v ? JsonNumber(*v) : QByteArray("null");
+    return v ? JsonLevel(*v) : QByteArray("null");
+}
+
+QByteArray JsonTexts(const QStringList& texts) {
+    QByteArray out = "[";
+    for (qsizetype i = 0; i < texts.size(); ++i) out += (i ? ", " : "") + JsonText(texts[i]);
+    return out + ']';
+}
+
+QByteArray JsonTextOrNull(const QString& s) {
+    return s.isEmpty() ? QByteArray("null") : JsonText(s);
 }
 
 QByteArray JsonSpan(const SpanLevel& l) {
@@ -56,9 +76,27 @@ QString LdenName() {
 }
 
 QStringList ExposureNotes() {
-    return {QStringLiteral("LEX,8h ohne Messunsicherheit angegeben."),
-            QStringLiteral("Spitzenschalldruckpegel LpC,peak: aus den Pegelwerten der Zelle "
-                           "nicht beurteilbar.")};
+    return {
+        QStringLiteral("Spitzenschalldruckpegel LpC,peak: aus den Pegelwerten der Zelle "
+                       "nicht beurteilbar.")};
+}
+
+QString UncertaintyText(const ExposureResult& e, const NumberFormat& fmt) {
+    const double u = e.uncertaintyDb;
+    // The accuracy classes 1 to 3 of TRLV Lärm Teil 2, Tab. 3.
+    const int accuracyClass = u == 0 ? 1 : u == 3 ? 2 : u == 6 ? 3 : 0;
+    QString source = accuracyClass ? QStringLiteral(
+                                         "Genauigkeitsklasse %1 nach TRLV Lärm Teil 2, "
+                                         "Tab. 3")
+                                         .arg(accuracyClass)
+                                   : QStringLiteral("angegeben");
+    if (!e.uncertaintyGiven)
+        source += QStringLiteral("; Vorgabe für die Zelle als Messgerät unterhalb Klasse 2");
+    return QStringLiteral(
+               "Messunsicherheit beim Vergleich mit den Auslösewerten: ΔL = %1 dB (%2); "
+               "ein Auslösewert zwischen LEX,8h − ΔL und LEX,8h + ΔL gilt als "
+               "überschritten.")
+        .arg(DecimalText(u, fmt), source);
 }
 
 QStringList RatingNotes() {
@@ -131,11 +169,13 @@ QStringList ExposureResultLines(const ExposureResult& e, const NumberFormat& fmt
     // The result and its verdict first, then how it was found.
     if (e.lex8h) {
         out << QStringLiteral("LEX,8h = ") + Db(*e.rounded, fmt);
-        out << e.verdict;
+        for (const QString& v : e.verdict) out << Qualified(v, e.qualification);
     } else {
         out << QStringLiteral("LEX,8h: nicht berechnet: ") + e.reason;
     }
+    for (const QString& w : e.warnings) out << QStringLiteral("Warnung: ") + w;
     out << QStringLiteral("  ") + ExposureFormula();
+    if (e.lex8h) out << UncertaintyText(e, fmt);
     out << ExposureNotes();
     return out;
 }
@@ -143,8 +183,11 @@ QStringList ExposureResultLines(const ExposureResult& e, const NumberFormat& fmt
 QString RatingInputLine(const RatingResult& r, const TaLaermInput& t, const NumberFormat& fmt) {
     const bool tag = t.period == RatingPeriod::Tag;
     return QStringLiteral("Gebiet: ") + AreaOf(t.area).name + QStringLiteral(", ") +
-           (tag ? QStringLiteral("Tag (Tr = 16 h)")
-                : QStringLiteral("Nacht (Tr = 1 h, lauteste Nachtstunde)")) +
+           (tag                     ? QStringLiteral("Tag (Tr = 16 h)")
+            : r.offLoudestNightHour ? QStringLiteral("Nacht (Tr = 1 h, nicht die lauteste "
+                                                     "Nachtstunde)")
+                                    : QStringLiteral("Nacht (Tr = 1 h, lauteste Nachtstunde)")) +
+           (r.dayType.isEmpty() ? QString() : QStringLiteral(", ") + r.dayType) +
            QStringLiteral(", Immissionsrichtwert %1 dB(A), Cmet = %2 dB")
                .arg(r.limit)
                .arg(DecimalText(t.cMetDb, fmt)) +
@@ -158,10 +201,11 @@ QStringList RatingResultLines(const RatingResult& r, const TaLaermInput& t,
     // The result and its verdict first, what qualifies it next, then how it was found.
     if (r.lr) {
         out << RatingValueText(r, t.messabschlag, fmt);
-        out << QStringLiteral("gerundet %1 dB(A), Immissionsrichtwert %2 dB(A): ")
-                       .arg(*r.rounded)
-                       .arg(r.limit) +
-                   r.verdict;
+        out << Qualified(QStringLiteral("gerundet %1 dB(A), Immissionsrichtwert %2 dB(A): ")
+                                 .arg(*r.rounded)
+                                 .arg(r.limit) +
+                             r.verdict,
+                         r.qualification);
     } else {
         out << QStringLiteral("Lr: nicht berechnet: ") + r.reason;
     }
@@ -320,21 +364,36 @@ QByteArray AssessmentJson(const QString& file, const Assessment& a) {
     else
         out += "null";
     out += ",\n \"lex8h\": ";
-    if (a.exposure && a.exposure->lex8h)
-        out += "{\"value\": " + JsonNumber(*a.exposure->lex8h) +
-               ", \"lower_action\": " + Bool(a.exposure->lowerAction) +
-               ", \"upper_action\": " + Bool(a.exposure->upperAction) + '}';
-    else
+    if (a.exposure && a.exposure->lex8h) {
+        const ExposureResult& e = *a.exposure;
+        out += "{\"value\": " + JsonNumber(*e.rounded) +
+               ", \"value_exact\": " + JsonNumber(*e.lex8h) +
+               ", \"lower_action\": " + Bool(e.lowerAction) +
+               ", \"upper_action\": " + Bool(e.upperAction) +
+               ", \"uncertainty_db\": " + JsonNumber(e.uncertaintyDb) +
+               ", \"lower_action_within_uncertainty\": " + Bool(e.lowerWithin) +
+               ", \"upper_action_within_uncertainty\": " + Bool(e.upperWithin) +
+               ",\n  \"qualification\": " + JsonTextOrNull(e.qualification) +
+               ", \"warnings\": " + JsonTexts(e.warnings) + '}';
+    } else {
         out += "null";
+    }
     out += ",\n \"lr\": ";
-    if (a.rating && a.rating->lr)
-        out += "{\"value\": " + JsonNumber(*a.rating->lr) +
-               ", \"compared\": " + JsonNumber(*a.rating->compared) +
-               ", \"rounded\": " + QByteArray::number(*a.rating->rounded) +
-               ", \"limit\": " + QByteArray::number(a.rating->limit) +
-               ", \"exceeded\": " + Bool(a.rating->exceeded) + '}';
-    else
+    if (a.rating && a.rating->lr) {
+        const RatingResult& r = *a.rating;
+        out += "{\"value\": " + JsonLevel(*r.lr) + ", \"value_exact\": " + JsonNumber(*r.lr) +
+               ", \"compared\": " + JsonLevel(*r.compared) +
+               ", \"compared_exact\": " + JsonNumber(*r.compared) +
+               ", \"rounded\": " + QByteArray::number(*r.rounded) +
+               ", \"limit\": " + QByteArray::number(r.limit) +
+               ", \"exceeded\": " + Bool(r.exceeded) +
+               ",\n  \"day_type\": " + JsonTextOrNull(r.dayType) +
+               ", \"not_on_loudest_night_hour\": " + Bool(r.offLoudestNightHour) +
+               ", \"qualification\": " + JsonTextOrNull(r.qualification) +
+               ", \"warnings\": " + JsonTexts(r.warnings) + '}';
+    } else {
         out += "null";
+    }
     return out + "}\n";
 }
 

@@ -15,10 +15,12 @@ namespace kelvarn {
 
 // Fixed texts.
 QString LdenName();           // "Lden des Messzeitraums (orientierend)"
-QStringList ExposureNotes();  // without uncertainty; no peak values from these samples
-QStringList RatingNotes();    // rounding, peak criterion, foreign noise
-QString IndicativeNote();     // the cell is no calibrated class 1 meter; every report says it
-QString SampleNote();         // LAeq from the samples, each the level of its interval
+QStringList ExposureNotes();  // no peak values from these samples
+// The uncertainty the action values were compared with, its source and the rule.
+QString UncertaintyText(const ExposureResult& e, const NumberFormat& fmt);
+QStringList RatingNotes();  // rounding, peak criterion, foreign noise
+QString IndicativeNote();   // the cell is no calibrated class 1 meter; every report says it
+QString SampleNote();       // LAeq from the samples, each the level of its interval
 
 // "Lr = 62,1 dB(A); Vergleichswert nach Nr. 6.9 = 59,1 dB(A)" with the Messabschlag,
 // "Lr = 62,1 dB(A)" without.
@@ -36,11 +38,14 @@ QString LocalTimeText(const QDateTime& t);
 QString ExposureFormula();
 QString RatingFormula();
 
-// The LEX,8h's formula, result or reason, the regulation's wording and the notes.
+// LEX,8h or why there is none, each verdict with the result's qualification in its line, the
+// warnings, the formula, the uncertainty and the notes.
 QStringList ExposureResultLines(const ExposureResult& e, const NumberFormat& fmt);
-// "Gebiet: …, Tag (Tr = 16 h), Immissionsrichtwert 55 dB(A), Cmet = 0 dB[, Messabschlag …]".
+// "Gebiet: …, Tag (Tr = 16 h)[, Werktag], Immissionsrichtwert 55 dB(A), Cmet = 0 dB
+// [, Messabschlag …]".
 QString RatingInputLine(const RatingResult& r, const TaLaermInput& t, const NumberFormat& fmt);
-// Lr's formula, the warnings, the result or reason, the verdict and the notes.
+// Lr or why there is none, the verdict with the result's qualification in its line, the
+// warnings, the formula and the notes.
 QStringList RatingResultLines(const RatingResult& r, const TaLaermInput& t,
                               const NumberFormat& fmt);
 
@@ -48,13 +53,20 @@ QStringList RatingResultLines(const RatingResult& r, const TaLaermInput& t,
 QStringList AssessmentLines(const Assessment& a, const AssessmentInput& in,
                             const NumberFormat& fmt);
 
-// The assessment as one JSON object, numbers in C notation with full precision, null where a
-// figure cannot be computed, times in ISO 8601 with their offset:
+// The assessment as one JSON object, numbers in C notation, levels rounded to 0.1 dB half away
+// from zero (the verdicts' own rounding), null where a figure cannot be computed, times in
+// ISO 8601 with their offset:
 // {"file", "measurements": [{"measurement", "start", "end", "covered_s", "laeq"}],
 //  "hours": [{"start", "covered_s", "laeq"}], "periods": {"tag", "nacht", "day", "evening",
 //  "night"}, "lden", "loudest_night_hour": {"start", "laeq"},
-//  "lex8h": {"value", "lower_action", "upper_action"},
-//  "lr": {"value", "compared", "rounded", "limit", "exceeded"}}
+//  "lex8h": {"value", "value_exact", "lower_action", "upper_action", "uncertainty_db",
+//            "lower_action_within_uncertainty", "upper_action_within_uncertainty",
+//            "qualification", "warnings"},
+//  "lr": {"value", "value_exact", "compared", "compared_exact", "rounded", "limit", "exceeded",
+//         "day_type", "not_on_loudest_night_hour", "qualification", "warnings"}}
+// The results keep their unrounded values beside ("_exact"), since the verdict's rounding
+// starts from them. "warnings" is a list of texts, empty when there is none; "qualification"
+// is null when the verdict stands.
 QByteArray AssessmentJson(const QString& file, const Assessment& a);
 
 // A number in C notation, the shortest text that reads back as the same double.

@@ -4,25 +4,24 @@
 
 namespace kelvarn {
 
-namespace {
-
-// Rest periods of TA Lärm Nr. 6.5 by local weekday (1 = Monday) and hour of the day.
 bool RestHour(int weekday, int hour, bool holiday) {
     if (holiday || weekday == 7)
         return (hour >= 6 && hour < 9) || (hour >= 13 && hour < 15) || (hour >= 20 && hour < 22);
     return (hour >= 6 && hour < 7) || (hour >= 20 && hour < 22);
 }
 
+namespace {
+
 bool InPeriod(RatingPeriod p, int hour) {
     const bool tag = hour >= 6 && hour < 22;
     return p == RatingPeriod::Tag ? tag : !tag;
 }
 
+}  // namespace
+
 QString PartReason(size_t i, const QString& why) {
     return QStringLiteral("Teilzeit %1: %2").arg(i + 1).arg(why);
 }
-
-}  // namespace
 
 const std::vector<AreaInfo>& Areas() {
     // TA Lärm Nr. 6.1 (urbanes Gebiet since 2017); the rest-period surcharge after Nr. 6.5

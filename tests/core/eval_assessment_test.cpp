@@ -309,7 +309,11 @@ TEST(Assessment, RatingLevelWorkedExample) {
     EXPECT_TRUE(r.exceeded);
     EXPECT_EQ(r.verdict, "Immissionsrichtwert orientierend überschritten");
     EXPECT_DOUBLE_EQ(r.parts[0].krDb, 6);
-    EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join("; ").toStdString();
+    // The rated value stands; what the measurement contradicts is said beside it: KR on 08-09 h
+    // of a Wednesday, and the Messabschlag on an orienting instrument.
+    ASSERT_EQ(r.warnings.size(), 2) << r.warnings.join("; ").toStdString();
+    EXPECT_TRUE(r.warnings[0].startsWith("Messabschlag 3 dB nach Nr. 6.9"));
+    EXPECT_EQ(r.warnings[1], "Teilzeit 3: KR angesetzt, aber 0 % in den Ruhezeiten");
 }
 
 // Whole-dB rounding half away from zero on the compared value, the limit of each area, the
@@ -337,7 +341,8 @@ TEST(Assessment, RatingLevelRoundingLimitsAndWarnings) {
         {"industrie", 70.5, AreaType::Industrie, RatingPeriod::Nacht, 0, false, 71, 70, true, ""},
         {"urban", 45, AreaType::Urban, RatingPeriod::Nacht, 0, false, 45, 45, false, ""},
         {"misch", 59, AreaType::Misch, RatingPeriod::Tag, 0, false, 59, 60, false, ""},
-        {"kur", 40, AreaType::Kur, RatingPeriod::Tag, 0, true, 46, 45, true, ""},
+        {"kur", 40, AreaType::Kur, RatingPeriod::Tag, 0, true, 46, 45, true,
+         "KR angesetzt, aber 0 % in den Ruhezeiten"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -457,11 +462,14 @@ TEST(AssessmentText, Json) {
     const QJsonObject h0 = j["hours"].toArray()[0].toObject();
     EXPECT_EQ(h0["start"].toString(), "2026-06-10T12:00:00+02:00");
     EXPECT_EQ(h0["covered_s"].toDouble(), 20);
-    EXPECT_EQ(h0["laeq"].toDouble(), *(*a.hours)[0].level.laeq);  // every bit kept
+    // Levels to 0.1 dB, as the verdicts round them; the results keep their exact value beside.
+    EXPECT_EQ(h0["laeq"].toDouble(), RoundHalfAway(*(*a.hours)[0].level.laeq, 1));
+    EXPECT_NE(h0["laeq"].toDouble(), *(*a.hours)[0].level.laeq);
     EXPECT_TRUE(j["periods"].toObject()["nacht"].toObject()["laeq"].isNull());
     EXPECT_TRUE(j["lden"].isNull());
     EXPECT_TRUE(j["loudest_night_hour"].isNull());
-    EXPECT_NEAR(j["lex8h"].toObject()["value"].toDouble(), 74.4715803134222, kTol);
+    EXPECT_EQ(j["lex8h"].toObject()["value"].toDouble(), 74.5);
+    EXPECT_NEAR(j["lex8h"].toObject()["value_exact"].toDouble(), 74.4715803134222, kTol);
     EXPECT_FALSE(j["lex8h"].toObject()["lower_action"].toBool(true));
     const QJsonObject lr = j["lr"].toObject();
     EXPECT_EQ(lr["rounded"].toInt(), 74);

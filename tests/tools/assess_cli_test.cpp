@@ -73,7 +73,7 @@ TEST_F(AssessCliTest, JsonOfADayInTheProcessZone) {
     for (const char* p : {"tag", "nacht", "day", "evening", "night"})
         EXPECT_NEAR(j["periods"].toObject()[p].toObject()["laeq"].toDouble(), 50, 1e-9) << p;
     EXPECT_EQ(j["periods"].toObject()["evening"].toObject()["covered_s"].toDouble(), 14400);
-    EXPECT_NEAR(j["lden"].toDouble(), 56.395243001318605, 1e-9);
+    EXPECT_EQ(j["lden"].toDouble(), 56.4);  // 56.395..., levels to 0.1 dB
     EXPECT_EQ(j["loudest_night_hour"].toObject()["start"].toString(), "2026-06-10T22:00:00+02:00");
     EXPECT_TRUE(j["lex8h"].isNull());
     EXPECT_TRUE(j["lr"].isNull());

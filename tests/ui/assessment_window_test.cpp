@@ -165,7 +165,8 @@ TEST_F(AssessmentWindowTest, EditingATaskGivesTheLex8h) {
     EXPECT_TRUE(
         Lex().startsWith("LEX,8h = 82,0 dB(A)\n"
                          "Unterer Auslösewert 80 dB(A) überschritten\n"
-                         "Oberer Auslösewert 85 dB(A) nicht erreicht"))
+                         "Oberer Auslösewert 85 dB(A) liegt innerhalb der Messunsicherheit am "
+                         "Auslösewert: als überschritten zu behandeln"))
         << Lex().toStdString();
 
     // A second task fills the day: its first half hour, for the other 4 h.
