@@ -1,6 +1,7 @@
 #include "document/AssessmentEdits.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "document/MeasurementDocument.h"
 #include "eval/AssessmentText.h"
@@ -56,7 +57,9 @@ void Store(MeasurementDocument& doc, const TaLaermInput& ta) {
 // Stores the tasks; none removes the workplace.
 void StoreTasks(MeasurementDocument& doc, const std::vector<ExposureTask>& tasks) {
     doc.EditProtocol([&](MeasurementProtocol& p) {
-        if (tasks.empty()) {
+        // The uncertainty entered stays with the workplace when its last task goes.
+        if (tasks.empty() &&
+            (!p.workplace || (!p.workplace->uncertaintyDb && p.workplace->extra.isEmpty()))) {
             p.workplace.reset();
         } else {
             if (!p.workplace) p.workplace.emplace();
@@ -117,6 +120,28 @@ EditResult AddTask(MeasurementDocument& doc) {
     task.teH = std::max(kWorkingDayH - te, 0.0);
     tasks.push_back(task);
     StoreTasks(doc, tasks);
+    return {};
+}
+
+EditResult SetExposureUncertainty(MeasurementDocument& doc, std::optional<double> uncertaintyDb) {
+    if (Measurements(doc) == 0) return kNoMeasurement;
+    if (uncertaintyDb &&
+        !(std::isfinite(*uncertaintyDb) && *uncertaintyDb >= 0 && *uncertaintyDb <= 20))
+        return EditResult::Refused(QStringLiteral("Die Messunsicherheit muss 0 bis 20 dB sein."));
+    // The workplace of the file that could not be read is kept whole until it is entered anew.
+    for (const UnreadInput& u : doc.Protocol().unreadInputs)
+        if (u.key == QLatin1String(kWorkplaceKey))
+            return EditResult::Refused(
+                QStringLiteral("Die Tätigkeiten der Protokolldatei sind nicht gelesen; erst die "
+                               "Tätigkeiten neu eingeben."));
+    const std::optional<WorkplaceInput>& stored = doc.Protocol().workplace;
+    if ((stored ? stored->uncertaintyDb : std::nullopt) == uncertaintyDb) return {};
+    doc.EditProtocol([&](MeasurementProtocol& p) {
+        if (!p.workplace) p.workplace.emplace();
+        p.workplace->uncertaintyDb = uncertaintyDb;
+        if (p.workplace->tasks.empty() && !uncertaintyDb && p.workplace->extra.isEmpty())
+            p.workplace.reset();
+    });
     return {};
 }
 

@@ -34,6 +34,9 @@ double RatingTimeH(RatingPeriod period);
 EditResult AddTask(MeasurementDocument& doc);
 EditResult ChangeTask(MeasurementDocument& doc, int index, const ExposureTask& task);
 EditResult RemoveTask(MeasurementDocument& doc, int index);
+// The uncertainty LEX,8h is compared with at the action values [dB], 0 to 20 (0, 3 and 6 for
+// the accuracy classes 1 to 3); none: the cell's own figure.
+EditResult SetExposureUncertainty(MeasurementDocument& doc, std::optional<double> uncertaintyDb);
 
 // A part with the proposed values, rated with settings: the measurement after the last part's,
 // its measured time as T_j up to Tr, KR ticked where it lies wholly in the rest

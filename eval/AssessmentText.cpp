@@ -280,8 +280,11 @@ QStringList AssessmentLines(const Assessment& a, const AssessmentInput& in,
         const ExposureResult& e = *a.exposure;
         for (size_t i = 0; i < e.tasks.size() && i < in.tasks.size(); ++i) {
             QString line =
-                QStringLiteral("Tätigkeit %1: %2, Te = %3 h, ")
+                QStringLiteral("Tätigkeit %1%2: %3, Te = %4 h, ")
                     .arg(i + 1)
+                    .arg(in.tasks[i].name.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" (") + in.tasks[i].name + QLatin1Char(')'))
                     .arg(RangeText(in.tasks[i].range, fmt), DecimalText(in.tasks[i].teH, fmt)) +
                 Span(e.tasks[i].level, fmt);
             if (!e.tasks[i].reason.isEmpty())

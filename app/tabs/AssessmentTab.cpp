@@ -33,7 +33,19 @@ namespace kelvarn {
 namespace {
 
 // Columns of the task and part tables: the inputs first, then what the assessment found.
-enum TaskColumn { kTaskM, kTaskFrom, kTaskTo, kTaskTe, kTaskCovered, kTaskLevel, kTaskNote };
+enum TaskColumn {
+    kTaskName,
+    kTaskM,
+    kTaskFrom,
+    kTaskTo,
+    kTaskTe,
+    kTaskCovered,
+    kTaskLevel,
+    kTaskNote
+};
+// The uncertainty choices of LEX,8h: the cell's own figure (none stored), then the accuracy
+// classes 1 to 3; a stored other figure is shown as a fifth entry.
+const double kUncertaintyChoices[] = {0, 3, 6};
 enum PartColumn {
     kPartM,
     kPartFrom,
@@ -180,8 +192,8 @@ QWidget* AssessmentTab::Build() {
     workLayout->setContentsMargins(4, 4, 4, 4);
     tasks_ =
         InputTable("BeurteilungTaetigkeiten",
-                   {QStringLiteral("Messung"), QStringLiteral("von/s"), QStringLiteral("bis/s"),
-                    QStringLiteral("Te/h"), QStringLiteral("erfasst/h"),
+                   {QStringLiteral("Tätigkeit"), QStringLiteral("Messung"), QStringLiteral("von/s"),
+                    QStringLiteral("bis/s"), QStringLiteral("Te/h"), QStringLiteral("erfasst/h"),
                     QStringLiteral("LAeq/dB(A)"), QStringLiteral("Hinweis")},
                    work);
     tasks_->setToolTip(
@@ -192,9 +204,22 @@ QWidget* AssessmentTab::Build() {
         Button(QStringLiteral("Tätigkeit hin&zufügen"), "TaetigkeitHinzufuegen", work);
     QPushButton* removeTask =
         Button(QStringLiteral("Tätigkeit ent&fernen"), "TaetigkeitEntfernen", work);
+    uncertainty_ = new QComboBox(work);
+    uncertainty_->setObjectName(QStringLiteral("BeurteilungUnsicherheit"));
+    uncertainty_->addItem(QStringLiteral("6 dB (Zelle, unter Klasse 2)"));
+    for (int k = 0; k < 3; ++k)
+        uncertainty_->addItem(
+            QStringLiteral("%1 dB (Genauigkeitsklasse %2)").arg(kUncertaintyChoices[k]).arg(k + 1));
+    uncertainty_->setToolTip(QStringLiteral(
+        "Unsicherheit ΔL beim Vergleich mit den Auslösewerten (TRLV Lärm Teil 2, Tab. 3): ein "
+        "Auslösewert zwischen LEX,8h − ΔL und LEX,8h + ΔL gilt als überschritten"));
+    auto* uncertaintyLabel = new QLabel(QStringLiteral("&Messunsicherheit:"), work);
+    uncertaintyLabel->setBuddy(uncertainty_);
     taskButtons->addWidget(addTask);
     taskButtons->addWidget(removeTask);
     taskButtons->addStretch(1);
+    taskButtons->addWidget(uncertaintyLabel);
+    taskButtons->addWidget(uncertainty_);
     lex_ = ResultText("BeurteilungLex", work);
     workLayout->addWidget(TableOverResult(tasks_, taskButtons, lex_), 1);
     pages_->addTab(work, QStringLiteral("Arbeitsplatz (LE&X,8h)"));
@@ -284,6 +309,7 @@ QWidget* AssessmentTab::Build() {
             [this](QTableWidgetItem* item) { PartEdited(item->row()); });
     for (QComboBox* c : {area_, period_})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { SettingsEdited(); });
+    connect(uncertainty_, &QComboBox::activated, this, [this] { UncertaintyChosen(); });
     for (QCheckBox* c : {messabschlag_, holiday_})
         connect(c, &QCheckBox::toggled, this, [this] { SettingsEdited(); });
     connect(cMet_, &QLineEdit::editingFinished, this, [this] { SettingsEdited(); });
@@ -345,6 +371,7 @@ void AssessmentTab::ShowTasks() {
     tasks_->setRowCount(int(in.tasks.size()));
     for (int r = 0; r < int(in.tasks.size()); ++r) {
         const ExposureTask& task = in.tasks[size_t(r)];
+        SetCell(tasks_, r, kTaskName, task.name, true);
         SetCell(tasks_, r, kTaskM, QString::number(task.range.measurement), true);
         SetCell(tasks_, r, kTaskFrom, OptionalText(task.range.fromS), true);
         SetCell(tasks_, r, kTaskTo, OptionalText(task.range.toS), true);
@@ -352,6 +379,22 @@ void AssessmentTab::ShowTasks() {
         SetCell(tasks_, r, kTaskCovered, results.Cell(3, r + 1), false);
         SetCell(tasks_, r, kTaskLevel, results.Cell(4, r + 1), false);
         SetCell(tasks_, r, kTaskNote, results.Cell(5, r + 1), false);
+    }
+
+    const QSignalBlocker blockUncertainty(uncertainty_);
+    if (uncertainty_->count() > 4) uncertainty_->removeItem(4);
+    const auto* choice = in.uncertaintyDb
+                             ? std::find(std::begin(kUncertaintyChoices),
+                                         std::end(kUncertaintyChoices), *in.uncertaintyDb)
+                             : nullptr;
+    if (!in.uncertaintyDb) {
+        uncertainty_->setCurrentIndex(0);
+    } else if (choice != std::end(kUncertaintyChoices)) {
+        uncertainty_->setCurrentIndex(1 + int(choice - std::begin(kUncertaintyChoices)));
+    } else {
+        // A figure the file gives that is none of the classes stays shown as it is.
+        uncertainty_->addItem(NumberText(*in.uncertaintyDb) + QStringLiteral(" dB (angegeben)"));
+        uncertainty_->setCurrentIndex(4);
     }
 }
 
@@ -450,14 +493,16 @@ double StoredCmet(const MeasurementDocument& doc) {
     return ta ? ta->cMetDb : 0;
 }
 
-// A range typed into a row: measurement, from and to; problem says what is wrong.
-MeasurementRange TypedRange(const QTableWidget* t, int row, int count, QString& problem) {
+// A range typed into a row: measurement, from and to in the three columns from first;
+// problem says what is wrong.
+MeasurementRange TypedRange(const QTableWidget* t, int row, int first, int count,
+                            QString& problem) {
     MeasurementRange r;
     bool okM = false;
-    const QString m = CellText(t, row, 0).trimmed();
+    const QString m = CellText(t, row, first).trimmed();
     r.measurement = m.toInt(&okM);
-    const TypedNumber from = ReadTypedNumber(CellText(t, row, 1), QStringLiteral("von"));
-    const TypedNumber to = ReadTypedNumber(CellText(t, row, 2), QStringLiteral("bis"));
+    const TypedNumber from = ReadTypedNumber(CellText(t, row, first + 1), QStringLiteral("von"));
+    const TypedNumber to = ReadTypedNumber(CellText(t, row, first + 2), QStringLiteral("bis"));
     r.fromS = from.value;
     r.toS = to.value;
     if (!okM || r.measurement < 1 || r.measurement > count)
@@ -496,10 +541,21 @@ void AssessmentTab::TaskEdited(int row) {
     const int count = int(c_.document.View().assessmentSetup.input.measurements.size());
     QString problem;
     ExposureTask task;
-    task.range = TypedRange(tasks_, row, count, problem);
+    task.name = CellText(tasks_, row, kTaskName).trimmed();
+    task.range = TypedRange(tasks_, row, kTaskM, count, problem);
     task.teH = TypedValue(CellText(tasks_, row, kTaskTe), QStringLiteral("Te"), problem);
     ApplyRowEdit(QStringLiteral("Tätigkeit %1: %2.").arg(row + 1).arg(problem), problem.isEmpty(),
                  [&] { return ChangeTask(c_.document, row, task); });
+}
+
+void AssessmentTab::UncertaintyChosen() {
+    const int i = uncertainty_->currentIndex();
+    if (i == 4) return;  // the stored figure, unchanged
+    const EditResult r = SetExposureUncertainty(
+        c_.document,
+        i >= 1 && i <= 3 ? std::optional<double>(kUncertaintyChoices[i - 1]) : std::nullopt);
+    if (!r.Ok()) ShowAgainLater();
+    Done(r.problem, r.note);
 }
 
 void AssessmentTab::AddPart() {
@@ -521,7 +577,7 @@ void AssessmentTab::PartEdited(int row) {
     const int count = int(c_.document.View().assessmentSetup.input.measurements.size());
     QString problem;
     RatingPart part;
-    part.range = TypedRange(parts_, row, count, problem);
+    part.range = TypedRange(parts_, row, kPartM, count, problem);
     part.tH = TypedValue(CellText(parts_, row, kPartT), QStringLiteral("T_j"), problem);
     part.kiDb = TypedValue(CellText(parts_, row, kPartKi), QStringLiteral("KI"), problem);
     const auto* kt = qobject_cast<QComboBox*>(parts_->cellWidget(row, kPartKt));

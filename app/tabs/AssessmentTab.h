@@ -53,6 +53,7 @@ private:
     void RemovePart();
     void TakeNightHour();
     void TaskEdited(int row);
+    void UncertaintyChosen();
     void PartEdited(int row);
     void SettingsEdited();
     // The TA Lärm settings as the controls show them, Cmet as stored when it cannot be read.
@@ -77,6 +78,7 @@ private:
     StringGrid* measurementTable_ = nullptr;
     QTabWidget* pages_ = nullptr;
     QTableWidget* tasks_ = nullptr;
+    QComboBox* uncertainty_ = nullptr;
     QPlainTextEdit* lex_ = nullptr;
     QComboBox* area_ = nullptr;
     QComboBox* period_ = nullptr;

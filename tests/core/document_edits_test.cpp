@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QTimeZone>
+#include <cmath>
 #include <functional>
 
 #include "document/AssessmentEdits.h"
@@ -246,6 +247,35 @@ TEST(AssessmentEdits, SettingsAtTheirDefaultsWithoutPartsStoreNothing) {
         TakeLoudestNightHour(doc, night).problem.startsWith("Keine lauteste Nachtstunde: "));
     ASSERT_TRUE(SetTaLaermSettings(doc, TaLaermSettings{}).Ok());
     EXPECT_FALSE(doc.Protocol().taLaerm);
+}
+
+// The uncertainty of LEX,8h stays with the workplace when its last task goes, changes the
+// verdict at once, and is refused where it is no figure of 0 to 20 dB or where the file's tasks
+// could not be read.
+TEST(AssessmentEdits, TheUncertaintyOfTheExposureIsKeptAndChecked) {
+    MeasurementDocument doc;
+    Put(doc, Wednesday(8));
+    ASSERT_TRUE(AddTask(doc).Ok());
+    ASSERT_TRUE(SetExposureUncertainty(doc, 3.0).Ok());
+    EXPECT_EQ(doc.View().assessment.exposure->uncertaintyDb, 3.0);
+    ASSERT_TRUE(RemoveTask(doc, 0).Ok());
+    ASSERT_TRUE(doc.Protocol().workplace);
+    EXPECT_EQ(doc.Protocol().workplace->uncertaintyDb, 3.0);
+    for (double bad : {-1.0, 20.5, std::nan("")})
+        EXPECT_EQ(SetExposureUncertainty(doc, bad).problem,
+                  "Die Messunsicherheit muss 0 bis 20 dB sein.");
+    EXPECT_EQ(doc.Protocol().workplace->uncertaintyDb, 3.0);
+    // The cell's own figure again, without tasks: nothing is left to store.
+    ASSERT_TRUE(SetExposureUncertainty(doc, std::nullopt).Ok());
+    EXPECT_FALSE(doc.Protocol().workplace);
+
+    MeasurementProtocol p;
+    p.unreadInputs = {{kWorkplaceKey, QJsonValue(5), "workplace: kein Objekt"}};
+    PutWith(doc, p);
+    EXPECT_EQ(SetExposureUncertainty(doc, 0.0).problem,
+              "Die Tätigkeiten der Protokolldatei sind nicht gelesen; erst die Tätigkeiten neu "
+              "eingeben.");
+    EXPECT_EQ(doc.Protocol().unreadInputs.size(), 1u);
 }
 
 TEST(AssessmentEdits, AnInputEnteredTakesThePlaceOfOneTheFileHeldUnread) {

@@ -385,6 +385,35 @@ TEST(ProtocolInputs, MissingValuesAreReadAsTheirDefaultsAndWrittenOut) {
 
 // An input that cannot be read leaves the rest of the protocol readable: it is kept as it stood
 // with its problem, which the assessment names, and written again unchanged.
+// Who the report is for and who signs it, a task's name and the uncertainty of LEX,8h are read
+// and written again; a protocol without them keeps its bytes, since they are written only when
+// filled in.
+TEST(ProtocolFile, ReportPeopleTaskNamesAndUncertaintyRoundTrip) {
+    MeasurementProtocol p;
+    p.site = QStringLiteral("Hof");
+    p.client = QStringLiteral("Gemeinde Beispiel");
+    p.orderRef = QStringLiteral("A-2026/17");
+    p.signer = QStringLiteral("B. Muster");
+    p.signerRole = QStringLiteral("Sachverständiger");
+    p.workplace = WorkplaceInput{
+        .tasks = {{{1, std::nullopt, 60.0}, 8, QStringLiteral("Schleifen")}}, .uncertaintyDb = 3.0};
+    const QByteArray file = WriteProtocol(p);
+    for (const char* key : {"\"client\"", "\"order\"", "\"signer\"", "\"signer_role\"",
+                            "\"name\":\"Schleifen\"", "\"uncertainty_db\":3"})
+        EXPECT_TRUE(file.contains(key)) << key;
+    MeasurementProtocol back;
+    ASSERT_TRUE(ParseProtocol(file, OneOf600(), back).ok);
+    EXPECT_EQ(back, p);
+    EXPECT_EQ(WriteProtocol(back), file);
+
+    MeasurementProtocol plain;
+    plain.site = QStringLiteral("Hof");
+    plain.workplace = WorkplaceInput{.tasks = {{{1, std::nullopt, 60.0}, 8}}};
+    const QByteArray bare = WriteProtocol(plain);
+    for (const char* key : {"client", "order", "signer", "\"name\"", "uncertainty_db"})
+        EXPECT_FALSE(bare.contains(key)) << key;
+}
+
 TEST(ProtocolInputs, AnUnreadableInputIsKeptAsItStoodWithItsProblem) {
     struct Case {
         const char* key;
@@ -402,6 +431,12 @@ TEST(ProtocolInputs, AnUnreadableInputIsKeptAsItStoodWithItsProblem) {
          "workplace, Tätigkeit 2: \"measurement\" muss eine Messung 1 bis 12 sein"},
         {"workplace", R"({"tasks":[{"measurement":1,"te_h":"8"}]})",
          "workplace, Tätigkeit 1: \"te_h\" ist keine Zahl"},
+        {"workplace", R"({"tasks":[{"measurement":1,"name":7,"te_h":8}]})",
+         "workplace, Tätigkeit 1: \"name\" ist kein Text"},
+        {"workplace", R"({"tasks":[],"uncertainty_db":"6"})",
+         "workplace: \"uncertainty_db\" ist keine Zahl"},
+        {"workplace", R"({"tasks":[],"uncertainty_db":25})",
+         "workplace: \"uncertainty_db\" muss 0 bis 20 dB sein"},
         {"ta_laerm", "[]", "ta_laerm: kein Objekt"},
         {"ta_laerm", R"({"area":"dorf"})", "ta_laerm: unbekanntes Gebiet \"dorf\""},
         {"ta_laerm", R"({"period":"abend"})", "ta_laerm: unbekannter Zeitraum \"abend\""},

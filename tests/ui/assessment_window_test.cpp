@@ -151,8 +151,8 @@ TEST_F(AssessmentWindowTest, EditingATaskGivesTheLex8h) {
     // The first task: the whole measurement for the whole day.
     Find<QPushButton>("TaetigkeitHinzufuegen")->click();
     ASSERT_EQ(StoredTasks().size(), 1u);
-    EXPECT_EQ(Tasks()->item(0, 3)->text(), "8");
-    EXPECT_EQ(Tasks()->item(0, 5)->text(), "85,0");
+    EXPECT_EQ(Tasks()->item(0, 4)->text(), "8");
+    EXPECT_EQ(Tasks()->item(0, 6)->text(), "85,0");
     EXPECT_TRUE(
         Lex().startsWith("LEX,8h = 85,0 dB(A)\n"
                          "Unterer Auslösewert 80 dB(A) überschritten\n"
@@ -160,7 +160,7 @@ TEST_F(AssessmentWindowTest, EditingATaskGivesTheLex8h) {
         << Lex().toStdString();
 
     // Half the exposure time: 3 dB less, under the upper action value.
-    Tasks()->item(0, 3)->setText("4");
+    Tasks()->item(0, 4)->setText("4");
     EXPECT_EQ(StoredTasks()[0].teH, 4.0);
     EXPECT_TRUE(
         Lex().startsWith("LEX,8h = 82,0 dB(A)\n"
@@ -172,13 +172,13 @@ TEST_F(AssessmentWindowTest, EditingATaskGivesTheLex8h) {
     // A second task fills the day: its first half hour, for the other 4 h.
     Find<QPushButton>("TaetigkeitHinzufuegen")->click();
     ASSERT_EQ(Tasks()->rowCount(), 2);
-    EXPECT_EQ(Tasks()->item(1, 3)->text(), "4");
-    Tasks()->item(1, 2)->setText("1800");
+    EXPECT_EQ(Tasks()->item(1, 4)->text(), "4");
+    Tasks()->item(1, 3)->setText("1800");
     const std::vector<ExposureTask> tasks = StoredTasks();
     ASSERT_EQ(tasks.size(), 2u);
     EXPECT_EQ(tasks[1].range.toS, 1800.0);
     EXPECT_FALSE(tasks[1].range.fromS);
-    EXPECT_EQ(Tasks()->item(1, 4)->text(), "0,50");
+    EXPECT_EQ(Tasks()->item(1, 5)->text(), "0,50");
     EXPECT_TRUE(Lex().startsWith("LEX,8h = 85,0 dB(A)\n")) << Lex().toStdString();
 
     Tasks()->setCurrentCell(0, 0);
@@ -186,6 +186,23 @@ TEST_F(AssessmentWindowTest, EditingATaskGivesTheLex8h) {
     ASSERT_EQ(StoredTasks().size(), 1u);
     EXPECT_EQ(StoredTasks()[0].range.toS, 1800.0);
     EXPECT_TRUE(Lex().startsWith("LEX,8h = 82,0 dB(A)\n")) << Lex().toStdString();
+
+    // The task's name is kept with it; accuracy class 1 decides by the value alone.
+    Tasks()->item(0, 0)->setText("Schleifen");
+    EXPECT_EQ(StoredTasks()[0].name, "Schleifen");
+    auto* uncertainty = Find<QComboBox>("BeurteilungUnsicherheit");
+    uncertainty->setCurrentIndex(1);
+    emit uncertainty->activated(1);
+    ASSERT_TRUE(form.Document().Protocol().workplace);
+    EXPECT_EQ(form.Document().Protocol().workplace->uncertaintyDb, 0.0);
+    EXPECT_TRUE(Lex().contains("Oberer Auslösewert 85 dB(A) nicht erreicht\n"))
+        << Lex().toStdString();
+    EXPECT_TRUE(Lex().contains("ΔL = 0 dB (Genauigkeitsklasse 1 nach TRLV Lärm Teil 2, Tab. 3)"));
+    // Back to the cell's own figure: nothing stored.
+    uncertainty->setCurrentIndex(0);
+    emit uncertainty->activated(0);
+    EXPECT_FALSE(form.Document().Protocol().workplace->uncertaintyDb);
+    EXPECT_TRUE(Lex().contains("als überschritten zu behandeln"));
 }
 
 TEST_F(AssessmentWindowTest, AnInvalidTaskSaysWhyAndKeepsWhatWasStored) {
@@ -196,17 +213,17 @@ TEST_F(AssessmentWindowTest, AnInvalidTaskSaysWhyAndKeepsWhatWasStored) {
         const char* reason;  // in the row's "Hinweis", or in the tab's notice when refused
     };
     const Case cases[] = {
-        {1, "4000", true, "Bereich leer (von nicht vor bis)"},  // from after to (3600 s)
-        {3, "0", true, "Einwirkzeit Te muss über 0 h und höchstens 24 h sein"},
-        {1, "abc", false,
+        {2, "4000", true, "Bereich leer (von nicht vor bis)"},  // from after to (3600 s)
+        {4, "0", true, "Einwirkzeit Te muss über 0 h und höchstens 24 h sein"},
+        {2, "abc", false,
          "Tätigkeit 1: von: \"abc\" ist keine Zahl (Dezimalkomma oder -punkt, ohne "
          "Tausendertrennzeichen)."},
-        {0, "2", false, "Tätigkeit 1: Messung \"2\" gibt es nicht (1 bis 1)."},
-        {2, "1,5,", false,
+        {1, "2", false, "Tätigkeit 1: Messung \"2\" gibt es nicht (1 bis 1)."},
+        {3, "1,5,", false,
          "Tätigkeit 1: bis: \"1,5,\" ist keine Zahl (Dezimalkomma oder -punkt, ohne "
          "Tausendertrennzeichen)."},
     };
-    constexpr int kTe = 3;
+    constexpr int kTe = 4;
     Show(OneHour(150), {});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -220,7 +237,7 @@ TEST_F(AssessmentWindowTest, AnInvalidTaskSaysWhyAndKeepsWhatWasStored) {
         const std::vector<ExposureTask> tasks = StoredTasks();
         ASSERT_EQ(tasks.size(), 1u);
         if (c.stored) {
-            EXPECT_EQ(Tasks()->item(0, 6)->text(), QString::fromUtf8(c.reason));
+            EXPECT_EQ(Tasks()->item(0, 7)->text(), QString::fromUtf8(c.reason));
             EXPECT_EQ(Lex().section('\n', 0, 0),
                       "LEX,8h: nicht berechnet: Tätigkeit 1: " + QString::fromUtf8(c.reason));
         } else {
@@ -231,7 +248,7 @@ TEST_F(AssessmentWindowTest, AnInvalidTaskSaysWhyAndKeepsWhatWasStored) {
             EXPECT_EQ(tasks[0].range.toS, 3600.0);
             // The row shows the task as stored again.
             EXPECT_EQ(Tasks()->item(0, c.column)->text(),
-                      QStringList({"1", "", "3600", "8"})[c.column]);
+                      QStringList({"", "1", "", "3600", "8"})[c.column]);
             EXPECT_TRUE(Lex().startsWith("LEX,8h = 50,0 dB(A)"));
             // A good input afterwards clears the notice, also from the status line.
             Tasks()->item(0, kTe)->setText("6");
