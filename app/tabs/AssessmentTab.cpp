@@ -213,7 +213,7 @@ QWidget* AssessmentTab::Build() {
     uncertainty_->setToolTip(QStringLiteral(
         "Unsicherheit ΔL beim Vergleich mit den Auslösewerten (TRLV Lärm Teil 2, Tab. 3): ein "
         "Auslösewert zwischen LEX,8h − ΔL und LEX,8h + ΔL gilt als überschritten"));
-    auto* uncertaintyLabel = new QLabel(QStringLiteral("&Messunsicherheit:"), work);
+    auto* uncertaintyLabel = new QLabel(QStringLiteral("Messunsi&cherheit:"), work);
     uncertaintyLabel->setBuddy(uncertainty_);
     taskButtons->addWidget(addTask);
     taskButtons->addWidget(removeTask);
