@@ -22,6 +22,17 @@ std::optional<double> Number(QJsonObject& o, const char* key, const QString& whe
     return v.toDouble();
 }
 
+// The text under key, taken out of o; fallback when it is absent or null, error set when it is
+// no text.
+QString Key(QJsonObject& o, const char* key, const QString& fallback, const QString& where,
+            QString& error) {
+    const QJsonValue v = o.take(QLatin1String(key));
+    if (v.isUndefined() || v.isNull()) return fallback;
+    if (!v.isString() && error.isEmpty())
+        error = where + QStringLiteral(": \"%1\" ist kein Text").arg(key);
+    return v.toString(fallback);
+}
+
 bool Flag(QJsonObject& o, const char* key, const QString& where, QString& error) {
     const QJsonValue v = o.take(QLatin1String(key));
     if (v.isUndefined() || v.isNull()) return false;
@@ -114,13 +125,14 @@ Parsed<TaLaermInput> ReadTaLaerm(const QJsonValue& v) {
         return out;
     }
     QJsonObject o = v.toObject();
-    // An area or period that is no text counts as not given, as it always has.
-    const QString area = o.take(QLatin1String("area")).toString(QStringLiteral("wa"));
+    // An area or period left out (or null) is the default; one of another type is an error, not
+    // the default, which would rate against the wrong limit or rating time.
+    const QString area = Key(o, "area", QStringLiteral("wa"), where, out.error);
     if (const auto a = AreaForKey(area))
         out.value.area = *a;
-    else
+    else if (out.error.isEmpty())
         out.error = where + QStringLiteral(": unbekanntes Gebiet \"%1\"").arg(area);
-    const QString period = o.take(QLatin1String("period")).toString(QStringLiteral("tag"));
+    const QString period = Key(o, "period", QStringLiteral("tag"), where, out.error);
     if (period == QLatin1String("tag"))
         out.value.period = RatingPeriod::Tag;
     else if (period == QLatin1String("nacht"))

@@ -89,25 +89,26 @@ TEST(StartTimes, EstimatedStartsAreTheLatestPossible) {
          14400,
          6000,
          {3000},
-         {"2026-06-10T22:00:00+02:00"}},
+         {"2026-06-10T22:00:00.000+02:00"}},
         {"F, 24 h over the autumn night",
          Local(2026, 10, 25, 8, 0, 0),
          14400,
          6000,
          {6000},
-         {"2026-10-24T09:00:00+02:00"}},
+         {"2026-10-24T09:00:00.000+02:00"}},
         {"F, 12 h back over the spring change",
          Local(2026, 3, 29, 12, 0, 0),
          14400,
          6000,
          {3000},
-         {"2026-03-28T23:00:00+01:00"}},
+         {"2026-03-28T23:00:00.000+01:00"}},
         {"G stopped in measurement 3",
          Local(2026, 6, 10, 12, 0, 0),
          20,
          500,
          {500, 500, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-         {"2026-06-10T11:59:38+02:00", "2026-06-10T11:59:48+02:00", "2026-06-10T11:59:58+02:00"}},
+         {"2026-06-10T11:59:38.000+02:00", "2026-06-10T11:59:48.000+02:00",
+          "2026-06-10T11:59:58.000+02:00"}},
         {"nothing measured", Local(2026, 6, 10, 12, 0, 0), 20, 500, {0, 0}, {}},
     };
     for (const Row& r : rows) {
@@ -115,7 +116,9 @@ TEST(StartTimes, EstimatedStartsAreTheLatestPossible) {
         const std::vector<QDateTime> starts =
             EstimatedStarts(r.readOut, r.intervalMs, r.points, r.measured);
         ASSERT_EQ(starts.size(), r.starts.size());
-        for (size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(Iso(starts[i]), r.starts[i]);
+        // To the millisecond: one interval of 20 ms too few or too many shows here.
+        for (size_t i = 0; i < starts.size(); ++i)
+            EXPECT_EQ(starts[i].toString(Qt::ISODateWithMs), r.starts[i]);
     }
 }
 

@@ -402,11 +402,13 @@ TEST(Assessment, RestPeriods) {
     };
     // 10 June 2026 is a Wednesday, 13 June a Saturday, 14 June a Sunday.
     const Case cases[] = {
-        {At(2026, 6, 10, 6, 30), false, true},  {At(2026, 6, 10, 7), false, false},
-        {At(2026, 6, 10, 20), false, true},     {At(2026, 6, 10, 21, 59), false, true},
-        {At(2026, 6, 10, 22), false, false},    {At(2026, 6, 13, 13, 30), false, false},
-        {At(2026, 6, 14, 13, 30), false, true}, {At(2026, 6, 14, 8, 59), false, true},
-        {At(2026, 6, 14, 9), false, false},     {At(2026, 6, 10, 8), true, true},
+        {At(2026, 6, 10, 6, 30), false, true},   {At(2026, 6, 10, 7), false, false},
+        {At(2026, 6, 10, 20), false, true},      {At(2026, 6, 10, 21, 59), false, true},
+        {At(2026, 6, 10, 22), false, false},     {At(2026, 6, 13, 13, 30), false, false},
+        {At(2026, 6, 14, 13, 30), false, true},  {At(2026, 6, 14, 8, 59), false, true},
+        {At(2026, 6, 14, 12, 59), false, false}, {At(2026, 6, 14, 14, 59), false, true},
+        {At(2026, 6, 14, 15), false, false},     {At(2026, 6, 14, 21, 59), false, true},
+        {At(2026, 6, 14, 9), false, false},      {At(2026, 6, 10, 8), true, true},
         {At(2026, 6, 10, 5, 59), true, false},
     };
     for (const Case& c : cases)
