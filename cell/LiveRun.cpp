@@ -7,6 +7,7 @@
 #include "cell/CellResult.h"
 #include "cell/CellSession.h"
 #include "cell/CellTasks.h"
+#include "cell/StartTimes.h"
 #include "data/ProgramTable.h"
 
 namespace kelvarn {
@@ -48,7 +49,12 @@ bool LiveRun::Start() {
 void LiveRun::Begun(const CellResult& result) {
     // The START-key program went over when the query found no program: the views keep the last
     // curve, which can then no longer be taken over.
-    if (result.Ok() || result.cause == CellCause::kNoProgram) session_.Live().Begin(result.row);
+    if (result.Ok() || result.cause == CellCause::kNoProgram) {
+        session_.Live().Begin(result.row);
+        // The cell holds another program now, as after an upload: a timed start remembered for
+        // the one before would be offered at the next read-out and record a wrong start.
+        ForgetRememberedStart();
+    }
     if (result.Ok()) {
         // The run command has just gone out: the start a take-over records.
         startedAt_ = now_();

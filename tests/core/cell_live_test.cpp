@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QTemporaryDir>
+#include <QTimeZone>
 #include <algorithm>
 #include <map>
 
@@ -14,6 +16,7 @@
 #include "cell/LiveRun.h"
 #include "cell/LiveSession.h"
 #include "cell/ProgramTransfer.h"
+#include "cell/StartTimes.h"
 #include "data/MeasurementRecord.h"
 #include "link/CellCommandBytes.h"
 #include "scripted_cell_support.h"
@@ -182,4 +185,24 @@ TEST(LiveRunTest, TheAutomaticRestartWaitsWhileHeld) {
         EXPECT_EQ(run.Running(), r.restarts);
         EXPECT_EQ(session.Live().Count(), r.restarts ? 0 : 999) << "a restart starts afresh";
     }
+}
+
+// A live start puts its own program into the cell, so a timed start remembered for the program
+// uploaded before is void afterwards, as after any other upload.
+TEST(LiveRunTest, AStartVoidsTheRememberedTimedStart) {
+    QTemporaryDir dir;
+    qputenv("KELVARN_CONFIG_DIR", dir.path().toLocal8Bit());
+    ASSERT_TRUE(RememberStart({2, QDateTime(QDate(2026, 5, 4), QTime(9, 0), QTimeZone::utc())}));
+    ASSERT_EQ(ReadRememberedStart().row, 2);
+    ScriptedLink link;
+    CellModel cell;
+    link.AddPort(3).AttachModel(&cell);
+    CellSession session(false);
+    link.Attach(session.Link());
+    LiveRun run(session, [] { return QDateTime(QDate(2026, 5, 4), QTime(10, 0)); });
+    run.SetChoice({3, 1, false, false});
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Running());
+    EXPECT_EQ(ReadRememberedStart().row, 0);
+    qunsetenv("KELVARN_CONFIG_DIR");
 }
