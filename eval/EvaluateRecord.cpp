@@ -63,8 +63,17 @@ Evaluation EvaluateRecord(const MeasurementRecord& rec, const RecordFigures& fig
     for (int m = 1; m <= b.measurements; ++m) {
         const int64_t start = MeasurementOffset(b.P, b.C, m);
         SeriesData& series = ev.levelSeries[m - 1];
+        // The trailing run the cell never filled is no level: its rows keep their time and
+        // stay empty, and no chart line drops to the floor for it.
+        const int filled = size_t(m - 1) < figures.measured.size() ? figures.measured[size_t(m - 1)]
+                                                                   : b.points[m - 1];
         for (int p = 1; p <= b.points[m - 1]; ++p) {
             const double t = double(int64_t(p - 1) * ev.I) / divisor;
+            if (p > filled) {
+                ev.overviewTable.SetCell(0, p, timeText[p - 1]);
+                ev.levelTable.SetCell(0, p, timeText[p - 1]);
+                continue;
+            }
             const int v = rec.bytes[size_t(start + int64_t(p - 1) * b.C)];
             const double level = SampleToLevel(v);
             ++histogram[v];

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 
 #include "data/ProgramTable.h"
@@ -127,9 +128,11 @@ QByteArray JsonRecord(const QString& file, const MeasurementRecord& rec,
         if (withLevels) {
             out += "\"levels\": [";
             const std::vector<double>& levels = figures.levels[m];
+            // Samples the cell never filled are no level.
+            const size_t filled = size_t(std::max(0, figures.measured[m]));
             for (size_t i = 0; i < levels.size(); ++i) {
                 if (i > 0) out += ", ";
-                out += JsonLevel(levels[i]);
+                out += i < filled ? JsonLevel(levels[i]) : QByteArray("null");
             }
             out += "], ";
             const QDateTime start = StartOf(protocol, int(m) + 1);
@@ -207,7 +210,9 @@ QByteArray ExportCsv(const RecordFigures& figures, const NumberFormat& fmt,
         for (size_t m = 0; m < M; ++m) {
             const std::vector<double>& levels = figures.levels[m];
             points += sep;
-            if (p < levels.size()) points += levelText[size_t(LevelToSample(levels[p]))];
+            // A sample the cell never filled is no level: its field stays empty.
+            if (p < levels.size() && p < size_t(std::max(0, figures.measured[m])))
+                points += levelText[size_t(LevelToSample(levels[p]))];
             if (!beginnings[m].isEmpty()) {
                 points += sep;
                 if (p < size_t(beginnings[m].size())) points += beginnings[m][qsizetype(p)];

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <cctype>
 
 #include "cli_support.h"
 #include "data/MeasurementRecord.h"
@@ -173,7 +174,34 @@ TEST_F(ExportCliTest, TheZerosBehindAnEarlyStopAreNoMeasuredTime) {
     EXPECT_EQ(figures["laeq"].toDouble(), 58.0);
     EXPECT_EQ(figures["lmin"].toDouble(), 58.0);
     EXPECT_EQ(figures["l90"].toDouble(), 58.0);
-    // The levels stay as the chart shows them, zeros included.
-    EXPECT_EQ(m["levels"].toArray().size(), 6000);
-    EXPECT_EQ(m["levels"].toArray()[5999].toDouble(), -25.0);
+    // Every point keeps its place; those the cell never filled are no level, not -25 dB.
+    const QJsonArray levels = m["levels"].toArray();
+    ASSERT_EQ(levels.size(), 6000);
+    EXPECT_EQ(levels[2999].toDouble(), 58.0);
+    EXPECT_TRUE(levels[3000].isNull());
+    EXPECT_TRUE(levels[5999].isNull());
+    EXPECT_TRUE(csv.out.contains("\r\n11,996;58,0\r\n12,000;\r\n"))
+        << csv.out.mid(0, 200).toStdString();
+    EXPECT_FALSE(csv.out.contains("-25"));
+
+    // The level table and chart as the window shows them: the time stays, the level is empty,
+    // and the chart ends with the last level that came.
+    const CliRun table = Cli({"table", f, "levelTable"}, "de_DE.UTF-8");
+    ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+    const QStringList rows = QString::fromUtf8(table.out).split(QStringLiteral("\r\n"));
+    const auto row = [&](const QString& time) {
+        for (const QString& r : rows)
+            if (r.startsWith(time + u'\t')) return r.mid(time.size()).trimmed();
+        return QStringLiteral("(keine Zeile)");
+    };
+    EXPECT_EQ(row("11,996"), "58,0");
+    EXPECT_EQ(row("12,000"), "");
+    EXPECT_EQ(row("23,996"), "");
+    const CliRun chart = Cli({"chart", f, "levelChart"}, "C");
+    ASSERT_EQ(chart.exitCode, 0) << chart.err.toStdString();
+    EXPECT_FALSE(chart.out.contains("-25"));
+    qsizetype points = 0;
+    for (const QByteArray& line : chart.out.split('\n'))
+        if (!line.isEmpty() && std::isdigit(static_cast<unsigned char>(line[0]))) ++points;
+    EXPECT_EQ(points, 3000);
 }
