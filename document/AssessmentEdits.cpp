@@ -14,6 +14,9 @@ constexpr double kDayRatingH = 16.0;
 constexpr double kNightRatingH = 1.0;
 // The working day LEX,8h is normalised to [h].
 constexpr double kWorkingDayH = 8.0;
+// The uncertainties the protocol file keeps [dB].
+constexpr double kMinUncertaintyDb = 0.0;
+constexpr double kMaxUncertaintyDb = 20.0;
 // Ranges are typed to the second over samples of fractions of one: half a second of slack.
 constexpr double kRestSlackS = 0.5;
 
@@ -55,10 +58,10 @@ void Store(MeasurementDocument& doc, const TaLaermInput& ta) {
     });
 }
 
-// Stores the tasks; none removes the workplace.
+// Stores the tasks; none removes the workplace, unless it keeps an uncertainty.
 void StoreTasks(MeasurementDocument& doc, const std::vector<ExposureTask>& tasks) {
     doc.EditProtocol([&](MeasurementProtocol& p) {
-        if (tasks.empty()) {
+        if (tasks.empty() && !(p.workplace && p.workplace->uncertaintyDb)) {
             p.workplace.reset();
         } else {
             if (!p.workplace) p.workplace.emplace();
@@ -144,6 +147,23 @@ EditResult RemoveTask(MeasurementDocument& doc, int index) {
         return EditResult::Refused(QStringLiteral("Tätigkeit %1 gibt es nicht.").arg(index + 1));
     tasks.erase(tasks.begin() + index);
     StoreTasks(doc, tasks);
+    return {};
+}
+
+EditResult SetUncertainty(MeasurementDocument& doc, std::optional<double> db) {
+    // The range the protocol file reads back.
+    if (db && !(*db >= kMinUncertaintyDb && *db <= kMaxUncertaintyDb))
+        return EditResult::Refused(
+            QStringLiteral("Die Messunsicherheit muss 0 bis 20 dB sein, nicht %1 dB.")
+                .arg(NumberFormat::FromLocale().Format("%.12g", *db)));
+    const std::optional<WorkplaceInput>& stored = doc.Protocol().workplace;
+    if (!stored && !db) return {};
+    doc.EditProtocol([&](MeasurementProtocol& p) {
+        if (!p.workplace) p.workplace.emplace();
+        p.workplace->uncertaintyDb = db;
+        if (!db && p.workplace->tasks.empty() && p.workplace->extra.isEmpty()) p.workplace.reset();
+        p.DropUnread(kWorkplaceKey);
+    });
     return {};
 }
 

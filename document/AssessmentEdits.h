@@ -6,6 +6,7 @@
 // rest periods. The window and kelvarn-cli call the same operations.
 
 #include <QString>
+#include <optional>
 
 #include "document/ProtocolEdits.h"
 #include "eval/Assessment.h"
@@ -34,6 +35,9 @@ double RatingTimeH(RatingPeriod period);
 EditResult AddTask(MeasurementDocument& doc);
 EditResult ChangeTask(MeasurementDocument& doc, int index, const ExposureTask& task);
 EditResult RemoveTask(MeasurementDocument& doc, int index);
+// The uncertainty LEX,8h is compared with at the action values [dB], 0 to 20; none: the cell's.
+// It stays with the workplace also while it has no task.
+EditResult SetUncertainty(MeasurementDocument& doc, std::optional<double> db);
 
 // A part with the proposed values, rated with settings: the measurement after the last part's,
 // its measured time as T_j up to Tr, KR ticked where it lies wholly in the rest

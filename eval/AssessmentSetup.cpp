@@ -21,7 +21,10 @@ AssessmentSetup SetUpAssessment(const MeasurementRecord& rec, const RecordFigure
             if (mk.measurement == m.number && mk.kind == MarkerKind::kFremdgeraeusch)
                 m.leftOut.push_back({mk.fromS, mk.toS});
     }
-    if (p.workplace) out.input.tasks = p.workplace->tasks;
+    if (p.workplace) {
+        out.input.tasks = p.workplace->tasks;
+        out.input.uncertaintyDb = p.workplace->uncertaintyDb;
+    }
     out.input.taLaerm = p.taLaerm;
     // An input of the file that cannot be read is named and left out; the rest is still
     // assessed.
