@@ -166,6 +166,14 @@ TEST_F(CellCliTest, ReadReplacesAFileOnlyWithForce) {
     EXPECT_EQ(ReadAll(file), "alt");
     EXPECT_EQ(ReadAll(bytes), QByteArray()) << "not a byte to the cell";
     EXPECT_FALSE(QFile::exists(ProtocolFileName(file)));
+    // A link to it names the same file.
+    const QString toFile = config.Path("verweis.dba");
+    ASSERT_TRUE(QFile::link(file, toFile));
+    r = Cli({"read", "COM4", toFile});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.endsWith(": die Datei gibt es schon; sie wird nur mit --force ersetzt.\n"))
+        << r.err.toStdString();
+    EXPECT_EQ(ReadAll(bytes), QByteArray());
 
     // The option before or after the names; "--" makes the rest names.
     r = Cli({"read", "--force", "COM4", file});

@@ -103,9 +103,10 @@ CliOutcome Read(const QString& portName, const QString& path, bool force) {
     const int port = Port(portName, o);
     if (port <= 0) return o;
     // An existing file is replaced only when asked for, before the cell is: a read-out costs
-    // the cell's time and is not repeated for a refusal after it.
+    // the cell's time and is not repeated for a refusal after it. The file a link names counts;
+    // a device (/dev/stdout) or a folder replaces no file, and the check below judges them.
     struct stat st {};
-    if (!force && ::lstat(SystemPathBytes(path).constData(), &st) == 0)
+    if (!force && ::stat(SystemPathBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
         return Fail(1, path + QStringLiteral(": die Datei gibt es schon; sie wird nur mit --force "
                                              "ersetzt"));
     // The save's own preparation, before the cell is asked: a destination the
