@@ -54,7 +54,7 @@ void Store(MeasurementDocument& doc, const TaLaermInput& ta) {
     });
 }
 
-// Stores the tasks; none removes the workplace.
+// Stores the tasks; none removes the workplace, unless it keeps an uncertainty.
 void StoreTasks(MeasurementDocument& doc, const std::vector<ExposureTask>& tasks) {
     doc.EditProtocol([&](MeasurementProtocol& p) {
         // The uncertainty entered stays with the workplace when its last task goes.
@@ -127,7 +127,9 @@ EditResult SetExposureUncertainty(MeasurementDocument& doc, std::optional<double
     if (Measurements(doc) == 0) return kNoMeasurement;
     if (uncertaintyDb &&
         !(std::isfinite(*uncertaintyDb) && *uncertaintyDb >= 0 && *uncertaintyDb <= 20))
-        return EditResult::Refused(QStringLiteral("Die Messunsicherheit muss 0 bis 20 dB sein."));
+        return EditResult::Refused(
+            QStringLiteral("Die Messunsicherheit muss 0 bis 20 dB sein, nicht %1 dB.")
+                .arg(NumberFormat::FromLocale().Format("%.12g", *uncertaintyDb)));
     // The workplace of the file that could not be read is kept whole until it is entered anew.
     for (const UnreadInput& u : doc.Protocol().unreadInputs)
         if (u.key == QLatin1String(kWorkplaceKey))

@@ -6,6 +6,7 @@
 // rest periods. The window and kelvarn-cli call the same operations.
 
 #include <QString>
+#include <optional>
 
 #include "document/ProtocolEdits.h"
 #include "eval/Assessment.h"
@@ -35,7 +36,8 @@ EditResult AddTask(MeasurementDocument& doc);
 EditResult ChangeTask(MeasurementDocument& doc, int index, const ExposureTask& task);
 EditResult RemoveTask(MeasurementDocument& doc, int index);
 // The uncertainty LEX,8h is compared with at the action values [dB], 0 to 20 (0, 3 and 6 for
-// the accuracy classes 1 to 3); none: the cell's own figure.
+// the accuracy classes 1 to 3); none: the cell's own figure. It stays with the workplace also
+// while it has no task.
 EditResult SetExposureUncertainty(MeasurementDocument& doc, std::optional<double> uncertaintyDb);
 
 // A part with the proposed values, rated with settings: the measurement after the last part's,

@@ -169,6 +169,33 @@ TEST(AssessmentEdits, ANewTaskTakesTheNextMeasurementAndTheRestOfTheEightHourDay
     EXPECT_EQ(AddTask(empty).problem, "Keine Messung geladen.");
 }
 
+// The uncertainty belongs to the workplace: it is kept while there is no task, and the
+// assessment is given it; one the protocol file would not read back is refused.
+TEST(AssessmentEdits, TheUncertaintyStaysWithTheWorkplaceAndReachesTheAssessment) {
+    MeasurementDocument doc;
+    Put(doc, Wednesday(8));
+    EXPECT_TRUE(SetExposureUncertainty(doc, std::nullopt).Ok());
+    EXPECT_FALSE(doc.Protocol().workplace) << "nothing entered, nothing stored";
+    ASSERT_TRUE(SetExposureUncertainty(doc, 3.0).Ok());
+    ASSERT_TRUE(doc.Protocol().workplace);
+    EXPECT_EQ(doc.Protocol().workplace->uncertaintyDb, 3.0);
+    EXPECT_EQ(doc.View().assessmentSetup.input.uncertaintyDb, 3.0);
+    ASSERT_TRUE(AddTask(doc).Ok());
+    ASSERT_TRUE(RemoveTask(doc, 0).Ok());
+    ASSERT_TRUE(doc.Protocol().workplace) << "the last task removed, the uncertainty stays";
+    EXPECT_EQ(doc.Protocol().workplace->uncertaintyDb, 3.0);
+    for (const double wrong : {-0.5, 20.5}) {
+        const EditResult r = SetExposureUncertainty(doc, wrong);
+        EXPECT_FALSE(r.Ok()) << wrong;
+        EXPECT_EQ(doc.Protocol().workplace->uncertaintyDb, 3.0);
+    }
+    EXPECT_EQ(SetExposureUncertainty(doc, 25.0).problem,
+              "Die Messunsicherheit muss 0 bis 20 dB sein, nicht 25 dB.");
+    ASSERT_TRUE(SetExposureUncertainty(doc, std::nullopt).Ok());
+    EXPECT_FALSE(doc.Protocol().workplace) << "no task and no uncertainty: no workplace";
+    EXPECT_FALSE(doc.View().assessmentSetup.input.uncertaintyDb);
+}
+
 TEST(AssessmentEdits, KrIsOfferedForPartsInTheRestPeriodsByDayWhereTheAreaHasThem) {
     struct Case {
         int startHour;
@@ -262,8 +289,9 @@ TEST(AssessmentEdits, TheUncertaintyOfTheExposureIsKeptAndChecked) {
     ASSERT_TRUE(doc.Protocol().workplace);
     EXPECT_EQ(doc.Protocol().workplace->uncertaintyDb, 3.0);
     for (double bad : {-1.0, 20.5, std::nan("")})
-        EXPECT_EQ(SetExposureUncertainty(doc, bad).problem,
-                  "Die Messunsicherheit muss 0 bis 20 dB sein.");
+        EXPECT_TRUE(SetExposureUncertainty(doc, bad).problem.startsWith(
+            "Die Messunsicherheit muss 0 bis 20 dB sein, nicht "))
+            << bad;
     EXPECT_EQ(doc.Protocol().workplace->uncertaintyDb, 3.0);
     // The cell's own figure again, without tasks: nothing is left to store.
     ASSERT_TRUE(SetExposureUncertainty(doc, std::nullopt).Ok());

@@ -149,6 +149,41 @@ TEST_F(CellCliTest, ReadChecksTheDestinationBeforeTheCell) {
     EXPECT_EQ(ReadAll(bytes), QByteArray());
 }
 
+// A file that is there is replaced only with --force, and without it the cell is not asked.
+TEST_F(CellCliTest, ReadReplacesAFileOnlyWithForce) {
+    const QString bytes = config.Path("bytes.bin");
+    Run({"--program", "H", "--seed", "9", "--log", bytes});
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("alt");
+    }
+    CliRun r = Cli({"read", "COM4", file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(r.err, "kelvarn-cli: " + file.toUtf8() +
+                         ": die Datei gibt es schon; sie wird nur mit --force ersetzt.\n");
+    EXPECT_EQ(ReadAll(file), "alt");
+    EXPECT_EQ(ReadAll(bytes), QByteArray()) << "not a byte to the cell";
+    EXPECT_FALSE(QFile::exists(ProtocolFileName(file)));
+    // A link to it names the same file.
+    const QString toFile = config.Path("verweis.dba");
+    ASSERT_TRUE(QFile::link(file, toFile));
+    r = Cli({"read", "COM4", toFile});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.endsWith(": die Datei gibt es schon; sie wird nur mit --force ersetzt.\n"))
+        << r.err.toStdString();
+    EXPECT_EQ(ReadAll(bytes), QByteArray());
+
+    // The option before or after the names; "--" makes the rest names.
+    r = Cli({"read", "--force", "COM4", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadAll(file).size(), MeasurementRecord::kSize);
+    r = Cli({"read", "COM4", "--", file, "--force"});
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("falsche Anzahl")) << r.err.toStdString();
+}
+
 TEST_F(CellCliTest, CtrlCStopsTheReadOutAndSavesWhatArrived) {
     // At the line's speed a read-out of program B takes seconds.
     sim = std::make_unique<Simulator>(link, QStringList{"--program", "B"});

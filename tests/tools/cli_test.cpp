@@ -219,6 +219,58 @@ TEST_F(CliTest, WrongUsageAndUnknownNamesExitWith2) {
     EXPECT_TRUE(help.out.contains("kelvarn-cli table DATEI NAME"));
 }
 
+// Every command answers --help and -h, after it or anywhere among its arguments before a "--",
+// with its own usage: the lines the general help shows for it, and what only it explains.
+TEST_F(CliTest, EveryCommandAnswersHelpWithItsOwnUsage) {
+    const QString a = Save("A.DBA", ConstantA());
+    const CliRun general = Cli({"--help"});
+    ASSERT_EQ(general.exitCode, 0);
+    const struct {
+        QStringList args;
+        const char* line;     // its first usage line
+        const char* details;  // a line only its own help holds, or empty
+    } cases[] = {
+        {{"table", "--help"}, "  kelvarn-cli table DATEI NAME   Tabelle als Text", ""},
+        {{"info", "--help"}, "  kelvarn-cli info DATEI         Informationszeile", ""},
+        {{"info", a, "-h"}, "  kelvarn-cli info DATEI         Informationszeile", ""},
+        {{"chart", "-h"}, "  kelvarn-cli chart DATEI NAME   Punkte eines Diagramms", ""},
+        {{"read", "--help"}, "  kelvarn-cli read PORT DATEI [--force]\n", "  --force  "},
+        {{"query", "--help"}, "  kelvarn-cli query PORT ", ""},
+        {{"live", "COM1", "--help"}, "  kelvarn-cli live PORT [--program X]", ""},
+        {{"ports", "--help"}, "  kelvarn-cli ports ", ""},
+        {{"summary", a, "--help"}, "  kelvarn-cli summary DATEI... ", ""},
+        {{"export", "--help"}, "  kelvarn-cli export DATEI ", ""},
+        {{"protocol", "--help"}, "  kelvarn-cli protocol DATEI ", "  --remove-marker N "},
+        {{"report", "--help"}, "  kelvarn-cli report DATEI AUSGABE[.pdf]\n", "Endung"},
+        {{"assess", "--help"}, "  kelvarn-cli assess DATEI ", "  --part VON,BIS[,KT,KI,KR"},
+        {{"assess", a, "--task", "x", "-h"}, "  kelvarn-cli assess DATEI ", "Semikolons"},
+        {{"help", "assess"}, "  kelvarn-cli assess DATEI ", "Semikolons"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QByteArray("Aufruf:\n") + c.line)) << r.out.toStdString();
+        // The command's lines of the general help stand at the head of its own, word for word.
+        const qsizetype from = general.out.indexOf(c.line);
+        ASSERT_GE(from, 0);
+        qsizetype to = general.out.indexOf("\n  kelvarn-cli ", from + 1);
+        if (to < 0) to = general.out.indexOf("\nNach ", from);
+        ASSERT_GT(to, from);
+        EXPECT_TRUE(r.out.mid(8).startsWith(general.out.mid(from, to + 1 - from)))
+            << r.out.toStdString();
+        if (*c.details) {
+            EXPECT_TRUE(r.out.contains(c.details)) << r.out.toStdString();
+            EXPECT_FALSE(general.out.contains(c.details));
+        }
+    }
+    // After "--" it is a name: summary takes it for a file.
+    const CliRun named = Cli({"summary", "--", "--help"});
+    EXPECT_EQ(named.exitCode, 1);
+    EXPECT_TRUE(named.err.contains("--help: Datei nicht gefunden")) << named.err.toStdString();
+}
+
 TEST_F(CliTest, DamagedRecordIsEvaluatedWithANotice) {
     MeasurementRecord rec = ProgramRecord(9, 1);
     rec.bytes[0] = 6000 >> 8;

@@ -1,9 +1,12 @@
-// The man page of kelvarn-cli describes what its --help offers: every command, every option of a
-// command and every table and chart name, so the two cannot drift apart.
+// The man pages describe what the programs' --help offers: kelvarn-cli's every command, every
+// option of a command (in the general help and in each command's own) and every table and chart
+// name; kelvarn-cellsim's and kelvarn's every option. An option added without its description
+// fails here.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -57,7 +60,64 @@ QStringList Missing(const QSet<QString>& wanted, const QString& in) {
     return missing;
 }
 
+// The option words of a help text: "--name" and "-x", each standing alone.
+QSet<QString> Options(const QString& help) {
+    return Matches(help, QStringLiteral("(?<![-\\w])(--?[a-z][a-z0-9-]*)(?![\\w])"));
+}
+
+// What a program other than kelvarn-cli prints for --help, without a display.
+QString ProgramHelp(const char* path) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KELVARN_BIN_DIR) + QLatin1String(path), {QStringLiteral("--help")});
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        return {};
+    }
+    return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
 }  // namespace
+
+TEST(ManPage, KelvarnCliDescribesEveryOptionOfEachCommandsHelp) {
+    const QString page = Plain(ManPage("kelvarn-cli.1"));
+    ASSERT_FALSE(page.isEmpty());
+    const CliRun general = RunKelvarnCli({QStringLiteral("--help")});
+    ASSERT_EQ(general.exitCode, 0);
+    const QSet<QString> commands = HelpCommands(QString::fromUtf8(general.out));
+    ASSERT_GE(commands.size(), 12);
+    EXPECT_EQ(Missing(Options(QString::fromUtf8(general.out)), page).join(' ').toStdString(), "");
+    for (const QString& command : commands) {
+        SCOPED_TRACE(command.toStdString());
+        const CliRun run = RunKelvarnCli({command, QStringLiteral("--help")});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QSet<QString> options = Options(QString::fromUtf8(run.out));
+        EXPECT_EQ(Missing(options, page).join(' ').toStdString(), "");
+    }
+}
+
+TEST(ManPage, EveryOtherProgramDescribesEveryOptionOfItsHelp) {
+    struct Program {
+        const char* path;
+        const char* page;
+        int atLeast;  // options its help is known to have, so that an empty help cannot pass
+    };
+    const Program programs[] = {{"/tools/cellsim/kelvarn-cellsim", "kelvarn-cellsim.1", 20},
+                                {"/kelvarn", "kelvarn.1", 4}};
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.page);
+        const QString help = ProgramHelp(program.path);
+        const QSet<QString> options = Options(help);
+        EXPECT_GE(options.size(), program.atLeast) << help.toStdString();
+        const QString page = Plain(ManPage(program.page));
+        ASSERT_FALSE(page.isEmpty());
+        EXPECT_EQ(Missing(options, page).join(' ').toStdString(), "");
+    }
+}
 
 TEST(ManPage, KelvarnCliDescribesEveryCommandOfItsHelp) {
     const CliRun run = RunKelvarnCli({QStringLiteral("--help")});
@@ -68,7 +128,7 @@ TEST(ManPage, KelvarnCliDescribesEveryCommandOfItsHelp) {
 
     const QSet<QString> helpCommands = HelpCommands(help);
     // A help text that lists no commands would pass anything.
-    ASSERT_GE(helpCommands.size(), 9) << help.toStdString();
+    ASSERT_GE(helpCommands.size(), 12) << help.toStdString();
     QStringList helpList = helpCommands.values(), manList = ManCommands(page).values();
     helpList.sort();
     manList.sort();

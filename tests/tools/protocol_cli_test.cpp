@@ -115,6 +115,28 @@ TEST_F(ProtocolCliTest, SeriesFilledBackToBack) {
     EXPECT_EQ(starts[11].toObject()["measurement"].toInt(), 12);
 }
 
+// Markers are removed by their number as the text lists them, each counted after the change
+// before it, and the rest is saved as the window saves it.
+TEST_F(ProtocolCliTest, MarkersAreRemovedByTheirNumber) {
+    const QString f = Save("m.dba", 2);
+    CliRun r = Cli({"protocol", f, "--marker", "1,0,10,ereignis,eins", "--marker",
+                    "1,10,20,fremdgeraeusch,zwei", "--marker", "1,20,30,ereignis,drei"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = Cli({"protocol", f, "--remove-marker", "1", "--remove-marker", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString text = QString::fromUtf8(r.out);
+    EXPECT_TRUE(text.contains("Marken: 1\n  Messung 1, 10 s bis 20 s, Fremdgeräusch, zwei\n"))
+        << text.toStdString();
+    // Saved: read back as it was printed.
+    EXPECT_EQ(Cli({"protocol", f}).out, r.out);
+    // One that is not there changes nothing.
+    const QByteArray before = Read(dir_.filePath("m.KVP"));
+    r = Cli({"protocol", f, "--remove-marker", "2"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "kelvarn-cli: Marke 2 gibt es nicht.\n");
+    EXPECT_EQ(Read(dir_.filePath("m.KVP")), before);
+}
+
 TEST_F(ProtocolCliTest, Errors) {
     const QString f = Save("e.dba", 2);
     const QString bad = dir_.filePath("b.dba");
@@ -152,6 +174,13 @@ TEST_F(ProtocolCliTest, Errors) {
         {{"protocol", f, "--marker", "1,0,inf,ereignis"},
          2,
          "--marker bis: \"inf\" ist keine Zahl"},
+        {{"protocol", f, "--remove-marker", "1"}, 2, "Marke 1 gibt es nicht."},
+        {{"protocol", f, "--remove-marker", "0"},
+         2,
+         "--remove-marker: \"0\" ist keine Markennummer (1, 2 ...)"},
+        {{"protocol", f, "--remove-marker", "erste"},
+         2,
+         "--remove-marker: \"erste\" ist keine Markennummer (1, 2 ...)"},
         {{"protocol", f, "--site"}, 2, "\"--site\" ohne Wert"},
         {{"protocol", f, "--farbe", "rot"}, 2, "unbekannte Option \"--farbe\""},
         {{"protocol", dir_.filePath("fehlt.dba")}, 1, "Datei nicht gefunden"},

@@ -88,6 +88,13 @@ TEST(ReportCli, Errors) {
         {{"report", file}, 2, "falsche Anzahl von Argumenten"},
         {{"report", dir.filePath("fehlt.dba"), dir.filePath("x.pdf")}, 1, "Datei nicht gefunden."},
         {{"report", file, dir.filePath("nicht/da.pdf")}, 1, "da.pdf: "},
+        // Another extension than .pdf is refused; one without any gets it, as in the window.
+        {{"report", file, dir.filePath("x.txt")},
+         2,
+         dir.filePath("x.txt") + ": der Bericht ist ein PDF; der Name muss auf \".pdf\" enden."},
+        {{"report", file, dir.filePath("x.")},
+         2,
+         dir.filePath("x.") + ": der Bericht ist ein PDF; der Name muss auf \".pdf\" enden."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -96,4 +103,22 @@ TEST(ReportCli, Errors) {
         EXPECT_TRUE(QString::fromUtf8(r.err).contains(c.err)) << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.txt")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.")));
+}
+
+TEST(ReportCli, ANameWithoutExtensionGetsPdfAndACapitalPdfIsKept) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("a.dba");
+    MeasurementRecord rec;
+    BuildHeader(rec, 1);
+    ASSERT_TRUE(WriteMeasurementFile(file, rec).ok);
+    for (const auto& [given, written] :
+         {std::pair<QString, QString>{"bericht", "bericht.pdf"}, {"GROSS.PDF", "GROSS.PDF"}}) {
+        SCOPED_TRACE(given.toStdString());
+        const CliRun r = RunKelvarnCli({"report", file, dir.filePath(given)}, WithoutDisplay());
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(Tool("pdfinfo", {dir.filePath(written)}).contains("A4"));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("bericht")));
 }

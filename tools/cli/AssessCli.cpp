@@ -1,5 +1,6 @@
 #include "AssessCli.h"
 
+#include "AssessInputs.h"
 #include "CliDocument.h"
 #include "data/ProgramTable.h"
 #include "document/ProtocolEdits.h"
@@ -19,13 +20,39 @@ bool IsAssessCommand(const QString& command) {
 
 CliOutcome RunAssessCommand(const QStringList& args) {
     QString file, start, format = QStringLiteral("text");
+    AssessOptions given;
+    bool save = false;
     int files = 0;
+    const QStringList valued = {"--start", "--format", "--task", "--part",
+                                "--area",  "--period", "--cmet", "--uncertainty"};
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (arg == QLatin1String("--start") || arg == QLatin1String("--format")) {
+        if (valued.contains(arg)) {
             if (i + 1 >= args.size())
                 return CliFailure(2, QStringLiteral("\"%1\" ohne Wert").arg(arg));
-            (arg == QLatin1String("--start") ? start : format) = args[++i];
+            const QString& value = args[++i];
+            if (arg == QLatin1String("--start"))
+                start = value;
+            else if (arg == QLatin1String("--format"))
+                format = value;
+            else if (arg == QLatin1String("--task"))
+                given.tasks << value;
+            else if (arg == QLatin1String("--part"))
+                given.parts << value;
+            else if (arg == QLatin1String("--area"))
+                given.area = value;
+            else if (arg == QLatin1String("--period"))
+                given.period = value;
+            else if (arg == QLatin1String("--cmet"))
+                given.cMet = value;
+            else
+                given.uncertainty = value;
+        } else if (arg == QLatin1String("--messabschlag")) {
+            given.messabschlag = true;
+        } else if (arg == QLatin1String("--holiday")) {
+            given.holiday = true;
+        } else if (arg == QLatin1String("--save")) {
+            save = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
             return CliFailure(2, QStringLiteral("unbekannte Option \"%1\"").arg(arg));
         } else {
@@ -37,6 +64,12 @@ CliOutcome RunAssessCommand(const QStringList& args) {
         return CliFailure(2, QStringLiteral("falsche Anzahl von Argumenten für \"assess\""));
     if (format != QLatin1String("text") && format != QLatin1String("json"))
         return CliFailure(2, QStringLiteral("unbekanntes Format \"%1\" (text|json)").arg(format));
+    // --start stands in for this run only; a start to keep is the protocol's to set.
+    if (save && !start.isEmpty())
+        return CliFailure(2, QStringLiteral("--start gilt nur für diesen Aufruf und wird nicht "
+                                            "gespeichert; ohne --save aufrufen oder den Beginn "
+                                            "mit \"kelvarn-cli protocol DATEI --start ISO\" "
+                                            "setzen"));
 
     const QTimeZone zone = QTimeZone::systemTimeZone();
     QDateTime first;
@@ -73,13 +106,21 @@ CliOutcome RunAssessCommand(const QStringList& args) {
         if (!set.Ok()) return CliFailure(2, set.problem);
         (void)FillSeries(doc, 1, zone);
     }
+    // The inputs of the command line, entered as the window enters them.
+    QStringList notes;
+    QString problem;
+    if (!ApplyAssessOptions(doc, given, notes, problem)) return CliFailure(2, problem);
+    for (const QString& note : notes) o.err += CliErrorLine(note);
+    // What was entered is stored as the window's save stores it; a protocol that could not be
+    // read has ended the command above and is never replaced.
+    if (save && !SaveProtocolForCli(file, doc, o)) return o;
     const AssessmentInput& in = doc.View().assessmentSetup.input;
     const Assessment& a = doc.View().assessment;
     if (format == QLatin1String("json")) {
         o.out = AssessmentJson(file, a);
     } else {
         QStringList lines;
-        lines << (load.state == ProtocolLoad::kRead
+        lines << (load.state == ProtocolLoad::kRead || save
                       ? QStringLiteral("Messprotokoll: ") + protocolPath
                       : QStringLiteral("Messprotokoll: keines (%1 fehlt)").arg(protocolPath));
         lines << AssessmentLines(a, in, NumberFormat::FromLocale());

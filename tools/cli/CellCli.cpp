@@ -1,11 +1,13 @@
 #include "CellCli.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
+#include "CliUsage.h"
 #include "InterruptGuard.h"
 #include "LiveCli.h"
 #include "PortsCli.h"
@@ -96,10 +98,17 @@ private:
     int max_ = 0;
 };
 
-CliOutcome Read(const QString& portName, const QString& path) {
+CliOutcome Read(const QString& portName, const QString& path, bool force) {
     CliOutcome o;
     const int port = Port(portName, o);
     if (port <= 0) return o;
+    // An existing file is replaced only when asked for, before the cell is: a read-out costs
+    // the cell's time and is not repeated for a refusal after it. The file a link names counts;
+    // a device (/dev/stdout) or a folder replaces no file, and the check below judges them.
+    struct stat st {};
+    if (!force && ::stat(SystemPathBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return Fail(1, path + QStringLiteral(": die Datei gibt es schon; sie wird nur mit --force "
+                                             "ersetzt"));
     // The save's own preparation, before the cell is asked: a destination the
     // save would fail on costs no read-out.
     const CommandResult destination = CheckMeasurementDestination(path);
@@ -178,11 +187,18 @@ bool IsCellCommand(const QString& command) {
 CliOutcome RunCellCommand(const QStringList& args) {
     const QString command = args.value(0);
     if (command == QLatin1String("live")) return RunLive(args.mid(1));
-    if (command == QLatin1String("read") && args.size() == 3) return Read(args[1], args[2]);
+    if (command == QLatin1String("read")) {
+        // read PORT FILE [--force], the option anywhere before a "--".
+        const qsizetype end = args.indexOf(QStringLiteral("--"), 1);
+        QStringList rest = args.mid(1, end < 0 ? -1 : end - 1);
+        const bool force = rest.removeAll(QStringLiteral("--force")) > 0;
+        if (end >= 0) rest += args.mid(end + 1);
+        if (rest.size() == 2) return Read(rest[0], rest[1], force);
+    }
     if (command == QLatin1String("query") && args.size() == 2) return Query(args[1]);
     if (command == QLatin1String("ports") && args.size() == 1) return PortsCommand();
     CliOutcome o = Fail(2, QStringLiteral("falsche Anzahl von Argumenten für \"%1\"").arg(command));
-    o.err += KELVARN_CELL_USAGE;
+    o.err += CommandUsage(command);
     return o;
 }
 

@@ -5,6 +5,7 @@
 #include "AssessCli.h"
 #include "CellCli.h"
 #include "CliDocument.h"
+#include "CliUsage.h"
 #include "ExportCli.h"
 #include "ProtocolCli.h"
 #include "ReportCli.h"
@@ -16,26 +17,6 @@
 #include "files/SystemPath.h"
 
 namespace kelvarn {
-
-namespace {
-
-const char* const kUsage =
-    "Aufruf:\n"
-    "  kelvarn-cli table DATEI NAME   Tabelle als Text (levelTable, distributionTable,\n"
-    "                                 overviewTable, leqTable, overviewLeqTable,\n"
-    "                                 overviewDistributionTable, figuresTable; auch unter den\n"
-    "                                 Namen der Tabellen im Fenster: grid, gridspek, Grid12,\n"
-    "                                 GridLeQ, Grid12Leq, GridSpek12, GridKennwerte)\n"
-    "  kelvarn-cli info DATEI         Informationszeile der Messdatei\n"
-    "  kelvarn-cli chart DATEI NAME   Punkte eines Diagramms (levelChart, distributionChart,\n"
-    "                                 overviewChart, leqChart, overviewLeqChart,\n"
-    "                                 distribution1 bis distribution12; auch unter den Namen\n"
-    "                                 der Diagramme im Fenster: Chart1, Chart2, Chart3, Chart6,\n"
-    "                                 Chart12Leq, Pegel1 bis Pegel12)\n" KELVARN_CELL_USAGE
-        KELVARN_EXPORT_USAGE KELVARN_PROTOCOL_USAGE KELVARN_REPORT_USAGE KELVARN_ASSESS_USAGE
-    "Nach \"--\" hinter dem Befehl ist kein Argument mehr eine Option (auch \"--x.dba\" nicht).\n";
-
-}  // namespace
 
 QByteArray CliErrorLine(const QString& message) {
     return "kelvarn-cli: " + Utf8WithCarriedBytes(WithFullStop(message.trimmed())) + '\n';
@@ -54,7 +35,7 @@ CliOutcome Fail(int code, const QString& message, bool withUsage = false) {
     CliOutcome o;
     o.exitCode = code;
     o.err = "kelvarn-cli: " + Utf8WithCarriedBytes(WithFullStop(message)) + '\n';
-    if (withUsage) o.err += kUsage;
+    if (withUsage) o.err += CliUsage();
     return o;
 }
 
@@ -120,17 +101,27 @@ CliOutcome Info(const QString& path) {
 
 CliOutcome RunCli(const QStringList& given) {
     const QString command = given.value(0);
-    // "--" ends the options, as on every command line: summary and export read
-    // what follows as file names; the other commands take no option that
-    // starts with "--", so there it is only dropped.
+    // "--" ends the options, as on every command line: summary, export and read
+    // read what follows as names; for the other commands it is only dropped.
     QStringList args = given;
-    if (!IsExportCommand(command)) {
+    if (!IsExportCommand(command) && command != QLatin1String("read")) {
         const qsizetype end = args.indexOf(QStringLiteral("--"), 1);
         if (end > 0) args.removeAt(end);
     }
     if (args.size() == 1 && (command == "help" || command == "--help" || command == "-h")) {
         CliOutcome o;
-        o.out = kUsage;
+        o.out = CliUsage();
+        return o;
+    }
+    // "help COMMAND" and "COMMAND --help" show the command's own usage.
+    if (command == "help" && args.size() == 2 && !CommandUsage(args[1]).isEmpty()) {
+        CliOutcome o;
+        o.out = CommandUsage(args[1]);
+        return o;
+    }
+    if (!CommandUsage(command).isEmpty() && AsksForHelp(given)) {
+        CliOutcome o;
+        o.out = CommandUsage(command);
         return o;
     }
     if (command == "table" && args.size() == 3) return Table(args[1], args[2]);
@@ -146,10 +137,6 @@ CliOutcome RunCli(const QStringList& given) {
                     true);
     if (command.isEmpty()) return Fail(2, QStringLiteral("kein Befehl angegeben"), true);
     return Fail(2, QStringLiteral("unbekannter Befehl \"%1\"").arg(command), true);
-}
-
-const char* CliUsage() {
-    return kUsage;
 }
 
 }  // namespace kelvarn

@@ -25,7 +25,4 @@ CliOutcome RunCli(const QStringList& args);
 QByteArray CliErrorLine(const QString& message);
 CliOutcome CliFailure(int code, const QString& message);
 
-// The list of commands that help and wrong usage show.
-const char* CliUsage();
-
 }  // namespace kelvarn

@@ -18,4 +18,11 @@ namespace kelvarn {
 bool OpenForCli(const QString& path, MeasurementDocument& doc, DocumentOpen& opened, CliOutcome& o,
                 bool withoutDescription = true);
 
+// Writes the document's protocol into the ".KVP" beside the measurement file at path, as the
+// window's save writes it; the record and its remarks are left as they are. What the window
+// would refuse to read back is not written (o's exit code 2), a failed write sets it to 1; both
+// with the reason added to o's errors. Whether an unreadable protocol file may be replaced is
+// the caller's to decide before.
+bool SaveProtocolForCli(const QString& path, const MeasurementDocument& doc, CliOutcome& o);
+
 }  // namespace kelvarn

@@ -13,12 +13,4 @@ namespace kelvarn {
 bool IsExportCommand(const QString& command);
 CliOutcome RunExportCommand(const QStringList& args);
 
-// Their lines of the usage text, a literal so that it joins the others.
-#define KELVARN_EXPORT_USAGE                                                       \
-    "  kelvarn-cli summary DATEI... [--format tsv|csv|json] [--energetic-mean]\n"  \
-    "                                 Kennwerte aller Dateien als eine Tabelle,\n" \
-    "                                 mit dem energetischen Mittel ihrer LAeq\n"   \
-    "  kelvarn-cli export DATEI [--format csv|json] [--output AUSGABE]\n"          \
-    "                                 Pegel und Kennwerte einer Datei (CSV oder JSON)\n"
-
 }  // namespace kelvarn

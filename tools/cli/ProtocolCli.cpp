@@ -83,7 +83,8 @@ CliOutcome RunProtocolCommand(const QStringList& args) {
     std::vector<std::pair<QString, QString>> changes;
     const QStringList valued = {"--format",       "--measurement", "--start",    "--site",
                                 "--operator",     "--instrument",  "--purpose",  "--weather",
-                                "--reference-db", "--before-db",   "--after-db", "--marker"};
+                                "--reference-db", "--before-db",   "--after-db", "--marker",
+                                "--remove-marker"};
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
         if (arg == QLatin1String("--fill")) {
@@ -162,6 +163,16 @@ CliOutcome RunProtocolCommand(const QStringList& args) {
             mk.kind = *kind;
             mk.text = f.mid(4).join(QLatin1Char(','));
             if (const EditResult r = AddMarker(doc, mk); !r.Ok()) return refused(r);
+        } else if (option == QLatin1String("--remove-marker")) {
+            // Counted as "Marken:" lists them, from 1; a number that is no whole number is no
+            // marker either.
+            bool ok = false;
+            const int n = value.trimmed().toInt(&ok);
+            if (!ok || n < 1)
+                return CliFailure(2, QStringLiteral("--remove-marker: \"%1\" ist keine "
+                                                    "Markennummer (1, 2 ...)")
+                                         .arg(value));
+            if (const EditResult r = RemoveMarker(doc, n - 1); !r.Ok()) return refused(r);
         } else if (option.endsWith(QLatin1String("-db"))) {
             const TypedNumber number = ReadRequiredNumber(value, option);
             if (!number.Ok()) return CliFailure(2, number.problem);
@@ -187,13 +198,10 @@ CliOutcome RunProtocolCommand(const QStringList& args) {
     }
     const MeasurementProtocol& p = doc.Protocol();
 
+    // What the window would refuse to read back is not written: the same checks as opening.
     if (changed) {
-        // What the window would refuse to read back is not written: the same checks as opening.
-        MeasurementProtocol check;
-        const CommandResult valid = ParseProtocol(WriteProtocol(p), shape, check);
-        if (!valid.ok) return CliFailure(2, valid.message);
-        const CommandResult saved = SaveMeasurementFiles(SystemPath(file), {nullptr, nullptr, &p});
-        if (!saved.ok) return CliFailure(1, saved.message);
+        CliOutcome failed;
+        if (!SaveProtocolForCli(file, doc, failed)) return failed;
     }
     o.out = format == QLatin1String("json") ? WriteProtocol(p)
                                             : Text(DisplayPath(file), DisplayPath(protocolFile),

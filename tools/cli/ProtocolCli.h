@@ -11,13 +11,4 @@ namespace kelvarn {
 bool IsProtocolCommand(const QString& command);
 CliOutcome RunProtocolCommand(const QStringList& args);
 
-#define KELVARN_PROTOCOL_USAGE                                                                   \
-    "  kelvarn-cli protocol DATEI [--format text|json] [--measurement N] [--start ISO]\n"        \
-    "                 [--fill] [--site TEXT] [--operator TEXT] [--instrument TEXT]\n"            \
-    "                 [--purpose TEXT] [--weather TEXT] [--reference-db DB]\n"                   \
-    "                 [--before-db DB] [--after-db DB]\n"                                        \
-    "                 [--marker MESSUNG,VON,BIS,fremdgeraeusch|ereignis[,TEXT]]\n"               \
-    "                                 Messprotokoll zeigen oder ändern (Beginn ohne Versatz:\n" \
-    "                                 Ortszeit; --fill: Serie lückenlos anschließen)\n"
-
 }  // namespace kelvarn

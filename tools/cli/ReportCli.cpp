@@ -35,7 +35,12 @@ CliOutcome RunReportCommand(const QStringList& args) {
     if (args.size() != 3)
         return Fail(2, QStringLiteral("falsche Anzahl von Argumenten für \"report\""));
     const QString& path = args[1];
-    const QString& out = args[2];
+    // A name without an extension gets ".pdf", as in the window's dialog; one with another
+    // extension is refused rather than written as a PDF under a name that says otherwise.
+    const QString out = WithExtension(args[2], QStringLiteral(".pdf"));
+    if (!out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return Fail(2, args[2] + QStringLiteral(": der Bericht ist ein PDF; der Name muss auf "
+                                                "\".pdf\" enden"));
     CliOutcome o;
     // The measurement as "&Öffnen ..." opens it, with the description from its remarks file.
     MeasurementDocument doc;

@@ -17,8 +17,4 @@ CliOutcome RunReportCommand(const QStringList& args);
 // display; every other command needs no more than the core.
 std::unique_ptr<QCoreApplication> CliApplication(int& argc, char** argv);
 
-#define KELVARN_REPORT_USAGE                   \
-    "  kelvarn-cli report DATEI AUSGABE.pdf\n" \
-    "                                 Messbericht als PDF (A4, mit Beschreibung)\n"
-
 }  // namespace kelvarn

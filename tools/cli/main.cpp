@@ -10,6 +10,7 @@
 
 #include "CheckedOutput.h"
 #include "CliCommands.h"
+#include "CliUsage.h"
 #include "ReportCli.h"
 #include "files/SystemPath.h"
 
