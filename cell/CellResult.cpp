@@ -65,7 +65,8 @@ CellText ReadOutText(const CellResult& r) {
         if (r.Cancelled()) return Status(QStringLiteral(" Auslesen abgebrochen."));
         const QString line = LineCauseText(r.cause);
         if (!line.isEmpty()) return Named(QStringLiteral("Hardware nicht bereit!"), line);
-        return Status(QStringLiteral(" Fehler."),
+        // Why the port did not open stays on the status line after the box is gone.
+        return Status(With(QStringLiteral(" Fehler."), OpenCauseText(r)),
                       With(QStringLiteral("Hardware nicht bereit!"), OpenCauseText(r)));
     }
     // What arrived is kept; the message says how much is missing.
@@ -210,9 +211,18 @@ CellText CellMessage(const CellResult& r) {
                 With(QStringLiteral(" Keine Hardware an COM%1!").arg(r.port), OpenCauseText(r)));
         case CellCommand::kUpload: return UploadText(r);
         case CellCommand::kQuery: {
+            // A port that did not open or a cell that did not answer is named as such: the
+            // advice to switch the cell off and on is for a cell that answered with no program
+            // this table knows.
+            const QString cause = CellCauseText(r);
+            if (!r.Ok() && !cause.isEmpty()) {
+                CellText t = Status(QStringLiteral(" Gefundener Messtyp: Unbekannt. ") + cause);
+                t.line = cause;
+                return t;
+            }
             // The status line names the program; the command line writes only its letter, or
             // the text after "Gefundener Messtyp: ".
-            CellText t = Status(With(ProgramQueryText(r.row), OpenCauseText(r)));
+            CellText t = Status(ProgramQueryText(r.row));
             t.line = r.row > 0 ? QString(ProgramLetter(r.row))
                                : ProgramQueryText(r.row).section(QStringLiteral(": "), 1);
             return t;

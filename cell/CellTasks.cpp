@@ -73,12 +73,16 @@ CellResult QueryCommand(SerialLink& link, int port, CellProgress& progress) {
     CellResult out;
     out.command = CellCommand::kQuery;
     TakeOpenCause(link, out);
-    out.row = QueryCellProgram(link);
+    LinkStatus fault = LinkStatus::kOk;
+    out.row = QueryCellProgram(link, &fault);
     if (out.row > 0) {
         out.status = CellStatus::kOk;
         out.cause = CellCause::kNone;
     } else if (out.cause == CellCause::kNone) {
-        out.cause = CellCause::kNoProgram;
+        // Silence under the header is a cell that does not answer, not an unknown program.
+        out.cause = fault == LinkStatus::kTimeout       ? CellCause::kNoAnswer
+                    : fault == LinkStatus::kLineFailure ? CellCause::kLineFailure
+                                                        : CellCause::kNoProgram;
     }
     return out;
 }

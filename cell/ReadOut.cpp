@@ -226,9 +226,12 @@ ReadOutResult ReadOutCell(SerialLink& link, MeasurementRecord& rec, CellProgress
     return finish(again.received, again.expected);
 }
 
-int QueryCellProgram(SerialLink& link) {
+int QueryCellProgram(SerialLink& link, LinkStatus* fault) {
     MeasurementRecord scratch;
-    ReadHeader(link, scratch, nullptr);
+    LinkStatus status = LinkStatus::kOk;
+    ReadHeader(link, scratch, nullptr, &status);
+    if (fault) *fault = status;
+    if (status != LinkStatus::kOk) return -1;
     if (!CheckHeader(scratch)) return -1;
     const int row = MatchProgramRow(scratch);
     return row > 0 ? row : -1;

@@ -72,7 +72,8 @@ struct ReadOutResult {
 ReadOutResult ReadOutCell(SerialLink& link, MeasurementRecord& rec, CellProgress& progress);
 
 // The program row (1..9) whose interval and points the cell's header
-// describes, or -1. The header exchange is not closed with a 0.
-int QueryCellProgram(SerialLink& link);
+// describes, or -1; fault, when given, says whether the line failed or the cell fell silent
+// under the header. The header exchange is not closed with a 0.
+int QueryCellProgram(SerialLink& link, LinkStatus* fault = nullptr);
 
 }  // namespace kelvarn

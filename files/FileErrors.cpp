@@ -15,17 +15,23 @@ const char* const kMsgTooManyFiles = "Zu viele geöffnete Dateien";
 const char* const kMsgAccessDenied = "Dateizugriff verweigert";
 const char* const kMsgReadPastEnd = "Versuch hinter dem Dateiende zu lesen";
 const char* const kMsgDiskFull = "Zu wenig Speicherplatz";
+// Beyond the classic table: causes that the user mends in different ways than a denied access
+// or a mistyped name.
+const char* const kMsgFolderNotFound = "Ordner nicht gefunden";
+const char* const kMsgReadOnlyFileSystem = "Schreibgeschütztes Dateisystem";
+const char* const kMsgIsAFolder = "Ist ein Ordner, keine Datei";
 
 QString OsErrorMessage(int err, const QString& path) {
     switch (err) {
         case ENOENT: {
-            // A missing folder is a bad name, not a missing file: the user
-            // typed a path that cannot exist.
+            // A missing folder is named as such, not as a missing file: the user made a folder
+            // up or it went away.
+            if (path.isEmpty()) return QString::fromUtf8(kMsgInvalidFileName);
             struct stat st {};
             const QByteArray parent = SystemPathBytes(QFileInfo(path).absolutePath());
-            if (!path.isEmpty() && ::stat(parent.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            if (::stat(parent.constData(), &st) == 0 && S_ISDIR(st.st_mode))
                 return QString::fromUtf8(kMsgFileNotFound);
-            return QString::fromUtf8(kMsgInvalidFileName);
+            return QString::fromUtf8(kMsgFolderNotFound);
         }
         case ENOTDIR:
         case ENAMETOOLONG:
@@ -33,10 +39,10 @@ QString OsErrorMessage(int err, const QString& path) {
         case ELOOP: return QString::fromUtf8(kMsgInvalidFileName);
         case EMFILE:
         case ENFILE: return QString::fromUtf8(kMsgTooManyFiles);
+        case EROFS: return QString::fromUtf8(kMsgReadOnlyFileSystem);
+        case EISDIR: return QString::fromUtf8(kMsgIsAFolder);
         case EACCES:
         case EPERM:
-        case EROFS:
-        case EISDIR:
         case ETXTBSY: return QString::fromUtf8(kMsgAccessDenied);
         case ENOSPC:
         case EDQUOT: return QString::fromUtf8(kMsgDiskFull);

@@ -103,13 +103,14 @@ bool SerialLink::ClosePort() {
 
 QString OpenFailureText(OpenFailure failure) {
     switch (failure) {
+        // Whole sentences: they end a message, on the status line as in a box.
         case OpenFailure::kDenied:
-            return QStringLiteral("Zugriff verweigert (Benutzer zur Gruppe dialout hinzufügen)");
-        case OpenFailure::kMissing: return QStringLiteral("Gerät nicht vorhanden");
+            return QStringLiteral("Zugriff verweigert (Benutzer zur Gruppe dialout hinzufügen).");
+        case OpenFailure::kMissing: return QStringLiteral("Gerät nicht vorhanden.");
         case OpenFailure::kBusy:
-            return QStringLiteral("Port belegt (von einem anderen Programm geöffnet)");
-        case OpenFailure::kNone:
-        case OpenFailure::kOther: break;
+            return QStringLiteral("Port belegt (von einem anderen Programm geöffnet).");
+        case OpenFailure::kOther: return QStringLiteral("Port lässt sich nicht öffnen.");
+        case OpenFailure::kNone: break;
     }
     return {};
 }

@@ -194,14 +194,14 @@ TEST(OpenFailureTest, CausesFromThePortsError) {
         OpenFailure failure;
         const char* text;
     } rows[] = {
-        {QSerialPort::DeviceNotFoundError, true, OpenFailure::kMissing, "Gerät nicht vorhanden"},
+        {QSerialPort::DeviceNotFoundError, true, OpenFailure::kMissing, "Gerät nicht vorhanden."},
         {QSerialPort::PermissionError, false, OpenFailure::kDenied,
-         "Zugriff verweigert (Benutzer zur Gruppe dialout hinzufügen)"},
+         "Zugriff verweigert (Benutzer zur Gruppe dialout hinzufügen)."},
         {QSerialPort::PermissionError, true, OpenFailure::kBusy,
-         "Port belegt (von einem anderen Programm geöffnet)"},
+         "Port belegt (von einem anderen Programm geöffnet)."},
         {QSerialPort::OpenError, true, OpenFailure::kBusy,
-         "Port belegt (von einem anderen Programm geöffnet)"},
-        {QSerialPort::UnknownError, true, OpenFailure::kOther, ""},
+         "Port belegt (von einem anderen Programm geöffnet)."},
+        {QSerialPort::UnknownError, true, OpenFailure::kOther, "Port lässt sich nicht öffnen."},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(int(r.error));

@@ -60,7 +60,7 @@ using C = CellCommand;
 using S = CellStatus;
 using K = CellCause;
 
-const char* const kBusy = "Port belegt (von einem anderen Programm geöffnet)";
+const char* const kBusy = "Port belegt (von einem anderen Programm geöffnet).";
 
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
@@ -79,20 +79,21 @@ const std::vector<Row>& Rows() {
         {"ConnectNoCell", Port(Make(C::kConnect, S::kFailed, K::kNoAnswer), 2), "",
          " Keine Hardware an COM2!", "Keine Hardware an COM2!"},
         {"ConnectBusy", Opened(Port(Make(C::kConnect, S::kFailed), 2), OpenFailure::kBusy), "",
-         " Keine Hardware an COM2! Port belegt (von einem anderen Programm geöffnet)",
-         "Keine Hardware an COM2! Port belegt (von einem anderen Programm geöffnet)"},
+         " Keine Hardware an COM2! Port belegt (von einem anderen Programm geöffnet).",
+         "Keine Hardware an COM2! Port belegt (von einem anderen Programm geöffnet)."},
         {"ConnectOtherOpenFailure",
          Opened(Port(Make(C::kConnect, S::kFailed), 4), OpenFailure::kOther), "",
-         " Keine Hardware an COM4!", "Keine Hardware an COM4!"},
+         " Keine Hardware an COM4! Port lässt sich nicht öffnen.",
+         "Keine Hardware an COM4! Port lässt sich nicht öffnen."},
         // The upload.
         {"UploadSent", Make(C::kUpload, S::kOk), "", nullptr, ""},
         {"UploadNoCell", Make(C::kUpload, S::kFailed, K::kNoAnswer), "Hardware antwortet nicht!",
          "", "Hardware antwortet nicht!"},
         {"UploadDenied", Opened(Make(C::kUpload, S::kFailed), OpenFailure::kDenied),
-         "Hardware antwortet nicht! Zugriff verweigert (Benutzer zur Gruppe dialout hinzufügen)",
+         "Hardware antwortet nicht! Zugriff verweigert (Benutzer zur Gruppe dialout hinzufügen).",
          "",
          "Hardware antwortet nicht! Zugriff verweigert (Benutzer zur Gruppe dialout "
-         "hinzufügen)"},
+         "hinzufügen)."},
         {"UploadCancelled", Make(C::kUpload, S::kCancelled), "", " Übertragung abgebrochen.",
          "Übertragung abgebrochen."},
         {"UploadStopped", Make(C::kUpload, S::kFailed, K::kTimeOut), "",
@@ -109,9 +110,12 @@ const std::vector<Row>& Rows() {
          "Unbekannt. Möglicherweise sollte die Hardware aus- und eingeschaltet werden."},
         {"QueryMissingPort",
          Program(Opened(Make(C::kQuery, S::kFailed), OpenFailure::kMissing), -1), "",
-         " Gefundener Messtyp: Unbekannt. Möglicherweise sollte die Hardware aus- und "
-         "eingeschaltet werden. Gerät nicht vorhanden",
-         "Unbekannt. Möglicherweise sollte die Hardware aus- und eingeschaltet werden."},
+         " Gefundener Messtyp: Unbekannt. Gerät nicht vorhanden.", "Gerät nicht vorhanden."},
+        // A cell that falls silent under the header, or a line that fails there, is named so.
+        {"QuerySilentCell", Program(Make(C::kQuery, S::kFailed, K::kNoAnswer), -1), "",
+         " Gefundener Messtyp: Unbekannt. Zelle antwortet nicht.", "Zelle antwortet nicht."},
+        {"QueryHungUp", Program(Make(C::kQuery, S::kFailed, K::kLineFailure), -1), "",
+         " Gefundener Messtyp: Unbekannt. Verbindung unterbrochen.", "Verbindung unterbrochen."},
         // The read-out.
         {"ReadOutComplete", Counted(Make(C::kReadOut, S::kOk), 1000, 1000), "", " OK.", "OK."},
         {"ReadOutNotReady", Make(C::kReadOut, S::kFailed, K::kNoAnswer),
@@ -125,8 +129,9 @@ const std::vector<Row>& Rows() {
         {"ReadOutNotReadyWithoutPort", Make(C::kReadOut, S::kFailed), "Hardware nicht bereit!",
          " Fehler.", "Hardware nicht bereit!"},
         {"ReadOutBusy", Opened(Make(C::kReadOut, S::kFailed), OpenFailure::kBusy),
-         "Hardware nicht bereit! Port belegt (von einem anderen Programm geöffnet)", " Fehler.",
-         "Hardware nicht bereit! Port belegt (von einem anderen Programm geöffnet)"},
+         "Hardware nicht bereit! Port belegt (von einem anderen Programm geöffnet).",
+         " Fehler. Port belegt (von einem anderen Programm geöffnet).",
+         "Hardware nicht bereit! Port belegt (von einem anderen Programm geöffnet)."},
         {"ReadOutDamaged", Make(C::kReadOut, S::kFailed, K::kDamaged),
          " Datensatz ist defekt!  Bitte Batterieen überprüfen.", " Fehler.",
          "Datensatz ist defekt!  Bitte Batterieen überprüfen."},
@@ -165,8 +170,8 @@ const std::vector<Row>& Rows() {
         {"StartNoCell", Make(C::kStart, S::kFailed, K::kNoAnswer), "", " Hardware antwortet nicht.",
          "Hardware antwortet nicht."},
         {"StartBusy", Opened(Make(C::kStart, S::kFailed), OpenFailure::kBusy), "",
-         " Hardware antwortet nicht. Port belegt (von einem anderen Programm geöffnet)",
-         "Hardware antwortet nicht. Port belegt (von einem anderen Programm geöffnet)"},
+         " Hardware antwortet nicht. Port belegt (von einem anderen Programm geöffnet).",
+         "Hardware antwortet nicht. Port belegt (von einem anderen Programm geöffnet)."},
         {"StartNoProgram", Program(Make(C::kStart, S::kFailed, K::kNoProgram), -1), "",
          " Messprogramm nicht korrekt.", "Messprogramm nicht korrekt."},
         {"StartCancelled", Make(C::kStart, S::kCancelled), "", " Übertragung abgebrochen.", ""},

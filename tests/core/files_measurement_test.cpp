@@ -116,10 +116,10 @@ TEST(MeasurementFile, FailedOpenLeavesTheRecordUntouched) {
         {dir.filePath("empty.dba"), "Versuch hinter dem Dateiende zu lesen"},
         {dir.filePath("almost.dba"), "Versuch hinter dem Dateiende zu lesen"},
         {dir.filePath("missing.dba"), "Datei nicht gefunden"},
-        {dir.filePath("nofolder/x.dba"), "Ungültiger Dateiname"},
+        {dir.filePath("nofolder/x.dba"), "Ordner nicht gefunden"},
         {dir.filePath("plainfile/x.dba"), "Ungültiger Dateiname"},
         {QString(), "Ungültiger Dateiname"},
-        {dir.filePath("folder.dba"), "Dateizugriff verweigert"},
+        {dir.filePath("folder.dba"), "Ist ein Ordner, keine Datei"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -203,10 +203,10 @@ TEST(MeasurementFile, SaveFailuresAndTheirMessages) {
         QString path;
         const char* message;
     } cases[] = {
-        {dir.filePath("nofolder/x.dba"), "Ungültiger Dateiname"},
+        {dir.filePath("nofolder/x.dba"), "Ordner nicht gefunden"},
         {dir.filePath("plainfile/x.dba"), "Ungültiger Dateiname"},
         {QString(), "Ungültiger Dateiname"},
-        {dir.filePath("folder.dba"), "Dateizugriff verweigert"},
+        {dir.filePath("folder.dba"), "Ist ein Ordner, keine Datei"},
         {"/dev/full", "Zu wenig Speicherplatz"},
     };
     for (const auto& c : cases) {
@@ -255,14 +255,16 @@ TEST(MeasurementFile, OsErrorCodesMapToTheClassicMessages) {
         QString message;
     } cases[] = {
         {ENOENT, inFolder, "Datei nicht gefunden"},
-        {ENOENT, dir.filePath("no/x.dba"), "Ungültiger Dateiname"},
+        {ENOENT, dir.filePath("no/x.dba"), "Ordner nicht gefunden"},
+        {ENOENT, QString(), "Ungültiger Dateiname"},
         {ENOTDIR, inFolder, "Ungültiger Dateiname"},
         {ENAMETOOLONG, inFolder, "Ungültiger Dateiname"},
         {EMFILE, inFolder, "Zu viele geöffnete Dateien"},
         {ENFILE, inFolder, "Zu viele geöffnete Dateien"},
         {EACCES, inFolder, "Dateizugriff verweigert"},
         {EPERM, inFolder, "Dateizugriff verweigert"},
-        {EROFS, inFolder, "Dateizugriff verweigert"},
+        {EROFS, inFolder, "Schreibgeschütztes Dateisystem"},
+        {EISDIR, inFolder, "Ist ein Ordner, keine Datei"},
         {ENOSPC, inFolder, "Zu wenig Speicherplatz"},
         {EIO, inFolder, QStringLiteral("E/A-Fehler %1").arg(EIO)},
         {EFBIG, inFolder, QStringLiteral("E/A-Fehler %1").arg(EFBIG)},

@@ -224,6 +224,17 @@ TEST_F(CellCliTest, QueryPrintsTheLetterOrUnknown) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out,
               "Unbekannt. Möglicherweise sollte die Hardware aus- und eingeschaltet werden.\n");
+    // A cell that does not answer, or a port that is not there, is an error told as such on
+    // stderr: nothing on stdout that a script could take for the program.
+    Run({"--silent"});
+    r = Cli({"query", "COM4"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kelvarn-cli: Zelle antwortet nicht.\n");
+    r = Cli({"query", "COM5"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kelvarn-cli: Gerät nicht vorhanden.\n");
 }
 
 TEST_F(CellCliTest, WrongPortOrArgumentsAreUsageErrors) {

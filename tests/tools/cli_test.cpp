@@ -175,9 +175,9 @@ TEST_F(CliTest, FileErrorsEndWithAMessageAndExitCode1) {
         {{"table", shortFile, "grid"}, shortFile + ": Versuch hinter dem Dateiende zu lesen."},
         {{"info", shortFile}, shortFile + ": Versuch hinter dem Dateiende zu lesen."},
         {{"chart", missing, "Chart1"}, missing + ": Datei nicht gefunden."},
-        {{"table", folder, "grid"}, folder + ": Dateizugriff verweigert."},
+        {{"table", folder, "grid"}, folder + ": Ist ein Ordner, keine Datei."},
         {{"info", dir_.filePath("nix/a.dba")},
-         dir_.filePath("nix/a.dba") + QString::fromUtf8(": Ungültiger Dateiname.")},
+         dir_.filePath("nix/a.dba") + QString::fromUtf8(": Ordner nicht gefunden.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -348,7 +348,7 @@ TEST_F(ThreadWindowTest, AnAdapterPluggedInAgainWorksAtTheNextCommand) {
     Unplug();
     form->Controls().Button2->click();
     ASSERT_TRUE(Idle());
-    EXPECT_TRUE(form->StatusText().endsWith(" Gerät nicht vorhanden"))
+    EXPECT_EQ(form->StatusText(), " Gefundener Messtyp: Unbekannt. Gerät nicht vorhanden.")
         << form->StatusText().toStdString();
     EXPECT_EQ(ReadStoredPort(), 2);
 
@@ -366,14 +366,16 @@ TEST_F(ThreadWindowTest, APortHeldByAnotherProgramSaysSo) {
     form = std::make_unique<TForm1>(&seams);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(form->StatusText(),
-              " Keine Hardware an COM2! Port belegt (von einem anderen Programm geöffnet)");
+              " Keine Hardware an COM2! Port belegt (von einem anderen Programm geöffnet).");
     EXPECT_EQ(ReadStoredPort(), 2) << "a busy port never changes the stored choice";
 
     form->Controls().Au1->trigger();
     ASSERT_TRUE(Idle());
     EXPECT_EQ(seams.notices,
               QStringList{"Hardware nicht bereit! Port belegt (von einem anderen Programm "
-                          "geöffnet)"});
+                          "geöffnet)."});
+    // The cause stays on the status line once the box is gone.
+    EXPECT_EQ(form->StatusText(), " Fehler. Port belegt (von einem anderen Programm geöffnet).");
     other.close();
     form->Controls().Button2->click();
     ASSERT_TRUE(Idle());

@@ -256,11 +256,10 @@ TEST_F(CellCommandTest, QueryShowsTheLetterOrUnknown) {
     EXPECT_EQ(form->StatusText(), " Gefundener Messtyp: E");
     EXPECT_EQ(form->Document().Record(), Filled(0x12));
 
+    // A cell that does not answer is named so, not as one that holds an unknown program.
     Replace({.silent = true});
     form->Controls().Button2->click();
-    EXPECT_EQ(form->StatusText(),
-              " Gefundener Messtyp: Unbekannt. Möglicherweise sollte die Hardware aus- und "
-              "eingeschaltet werden.");
+    EXPECT_EQ(form->StatusText(), " Gefundener Messtyp: Unbekannt. Zelle antwortet nicht.");
 }
 
 // ----- start from the PC and the live level

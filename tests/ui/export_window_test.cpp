@@ -125,7 +125,7 @@ TEST_F(ExportWindowTest, CancelWritesNothingAndAFailureIsShown) {
     seams.saveName = dir.filePath("fehlt/x.csv");
     form.Controls().Exportieren1->trigger();
     ASSERT_EQ(seams.stops.size(), 1);
-    EXPECT_EQ(seams.stops[0], "Ungültiger Dateiname.\n" + dir.filePath("fehlt/x.csv"));
+    EXPECT_EQ(seams.stops[0], "Ordner nicht gefunden.\n" + dir.filePath("fehlt/x.csv"));
 }
 
 // The type chosen in the dialog decides for a name without an extension; a typed ".json" or

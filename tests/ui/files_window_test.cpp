@@ -213,7 +213,7 @@ TEST_F(FilesWindowTest, SaveIntoAFolderThatDoesNotExistKeepsGoing) {
     seams.saveName = Path("fehlt/x.dba");
     form.Speichern1Click();
     ASSERT_EQ(seams.stops.size(), 1);
-    EXPECT_EQ(seams.stops[0], "Ungültiger Dateiname.\n" + Path("fehlt/x.dba"));
+    EXPECT_EQ(seams.stops[0], "Ordner nicht gefunden.\n" + Path("fehlt/x.dba"));
     EXPECT_FALSE(QFile::exists(Path("fehlt/x.dba")));
 }
 

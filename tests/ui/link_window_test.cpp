@@ -98,7 +98,7 @@ TEST_F(LinkWindowTest, StartUpWithCtrlShowsTheNumberRead) {
         {"[KV]\nCOM=abc\n", "-1", -1, nullptr, "[KV]\nCOM=abc\n"},
         {"[KV]\nCOM=0\n", "0", 0, nullptr, "[KV]\nCOM=0\n"},
         // A port that does not open keeps the stored choice.
-        {"[KV]\nCOM=5\n", "5", 5, " Keine Hardware an COM5! Gerät nicht vorhanden",
+        {"[KV]\nCOM=5\n", "5", 5, " Keine Hardware an COM5! Gerät nicht vorhanden.",
          "[KV]\nCOM=5\n"},
         // 20 is no entry, yet above 0: the connection is tried without one.
         {"[KV]\nCOM=20\n", "20", -1, " Keine Hardware an COM-1!", "[KV]\nCOM=-1\n"},
@@ -131,7 +131,7 @@ TEST_F(LinkWindowTest, ChoosingAPortConnectsAndStoresIt) {
     EXPECT_FALSE(link.Port(3)->isOpen) << "let go after the connection check";
 
     Pick(4);  // no such port: the stored choice stays
-    EXPECT_EQ(form->StatusText(), " Keine Hardware an COM4! Gerät nicht vorhanden");
+    EXPECT_EQ(form->StatusText(), " Keine Hardware an COM4! Gerät nicht vorhanden.");
     EXPECT_EQ(StoredText(), "[KV]\nCOM=3\n");
     EXPECT_EQ(form->ChosenPort(), 4) << "the next command tries the choice again";
 

@@ -170,9 +170,13 @@ CliOutcome Query(const QString& portName) {
     CellResult r;
     session.Run(
         [&](SerialLink& link, CellProgress& progress) { r = QueryCommand(link, port, progress); });
-    const QString cause = CellCauseText(r);
-    if (!cause.isEmpty()) o.err = "kelvarn-cli: " + cause.toUtf8() + '\n';
+    // A program found, or the answer of a cell that holds none this table knows, is the
+    // query's result; a port that did not open or a cell that did not answer is an error.
     if (!r.Ok()) o.exitCode = 1;
+    if (!r.Ok() && !CellCauseText(r).isEmpty()) {
+        o.err = "kelvarn-cli: " + CellMessage(r).line.toUtf8() + '\n';
+        return o;
+    }
     o.out = CellMessage(r).line.toUtf8() + '\n';
     return o;
 }
