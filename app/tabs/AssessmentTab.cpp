@@ -308,12 +308,11 @@ void AssessmentTab::Show() {
         cMet_->setText(NumberText(ta.cMetDb));
     }
     const AreaInfo& area = AreaOf(ta.area);
-    const int limit = ta.period == RatingPeriod::Tag ? area.dayLimit : area.nightLimit;
 
     hourTable_->SetTable(kelvarn::HourTable(a, fmt));
     periodTable_->SetTable(kelvarn::PeriodTable(a, fmt));
     measurementTable_->SetTable(MeasurementLevelTable(a, fmt));
-    ShowHourlyChart(*hourChart_, HourlyChart(a, limit));
+    ShowHourlyChart(*hourChart_, HourlyChart(a, &area));
     hoursReason_->setText(
         a.hours ? QString()
                 : QStringLiteral("Stunden und Zeiträume nicht berechnet: ") + a.timeReason +
@@ -349,9 +348,9 @@ void AssessmentTab::ShowTasks() {
         SetCell(tasks_, r, kTaskFrom, OptionalText(task.range.fromS), true);
         SetCell(tasks_, r, kTaskTo, OptionalText(task.range.toS), true);
         SetCell(tasks_, r, kTaskTe, NumberText(task.teH), true);
-        SetCell(tasks_, r, kTaskCovered, results.Cell(3, r + 1), false);
-        SetCell(tasks_, r, kTaskLevel, results.Cell(4, r + 1), false);
-        SetCell(tasks_, r, kTaskNote, results.Cell(5, r + 1), false);
+        SetCell(tasks_, r, kTaskCovered, results.Cell(kExposureCovered, r + 1), false);
+        SetCell(tasks_, r, kTaskLevel, results.Cell(kExposureLevel, r + 1), false);
+        SetCell(tasks_, r, kTaskNote, results.Cell(kExposureNote, r + 1), false);
     }
 }
 

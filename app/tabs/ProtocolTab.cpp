@@ -123,11 +123,22 @@ QWidget* ProtocolTab::Build() {
     instrument_ = Line("Messgeraet", siteBox);
     purpose_ = Line("Auftrag", siteBox);
     weather_ = Line("Wetter", siteBox);
+    client_ = Line("Auftraggeber", siteBox);
+    orderRef_ = Line("Auftragsnummer", siteBox);
+    signer_ = Line("Unterzeichner", siteBox);
+    signerRole_ = Line("Funktion", siteBox);
+    // Empty: the report takes what the "Bericht" settings name.
+    for (QLineEdit* e : {client_, orderRef_, signer_, signerRole_})
+        e->setPlaceholderText(QStringLiteral("wie in den Einstellungen"));
     form->addRow(QStringLiteral("Messort:"), site_);
     form->addRow(QStringLiteral("Messende(r):"), operator_);
     form->addRow(QStringLiteral("Messgerät:"), instrument_);
     form->addRow(QStringLiteral("Auftrag/Zweck:"), purpose_);
     form->addRow(QStringLiteral("Wetter:"), weather_);
+    form->addRow(QStringLiteral("Auftraggeber:"), client_);
+    form->addRow(QStringLiteral("Auftragsnummer:"), orderRef_);
+    form->addRow(QStringLiteral("Unterzeichner(in):"), signer_);
+    form->addRow(QStringLiteral("Funktion:"), signerRole_);
     left->addWidget(siteBox);
 
     auto* calBox = new QGroupBox(QStringLiteral("Kalibrierung"), page_);
@@ -177,11 +188,16 @@ QWidget* ProtocolTab::Build() {
     markLayout->addLayout(markButtons);
     columns->addWidget(markBox, 5);
 
-    const std::pair<QLineEdit*, ProtocolField> texts[] = {{site_, ProtocolField::kSite},
-                                                          {operator_, ProtocolField::kOperator},
-                                                          {instrument_, ProtocolField::kInstrument},
-                                                          {purpose_, ProtocolField::kPurpose},
-                                                          {weather_, ProtocolField::kWeather}};
+    const std::pair<QLineEdit*, ProtocolField> texts[] = {
+        {site_, ProtocolField::kSite},
+        {operator_, ProtocolField::kOperator},
+        {instrument_, ProtocolField::kInstrument},
+        {purpose_, ProtocolField::kPurpose},
+        {weather_, ProtocolField::kWeather},
+        {client_, ProtocolField::kClient},
+        {orderRef_, ProtocolField::kOrderRef},
+        {signer_, ProtocolField::kSigner},
+        {signerRole_, ProtocolField::kSignerRole}};
     for (const auto& [edit, field] : texts)
         connect(edit, &QLineEdit::textEdited, this, [this, f = field](const QString& text) {
             (void)SetProtocolText(c_.document, f, text);
@@ -218,11 +234,10 @@ void ProtocolTab::Show() {
     }
     if (count > 0 && starts_->currentRow() < 0) starts_->selectRow(0);
 
-    const std::pair<QLineEdit*, const QString*> texts[] = {{site_, &p.site},
-                                                           {operator_, &p.operator_},
-                                                           {instrument_, &p.instrument},
-                                                           {purpose_, &p.purpose},
-                                                           {weather_, &p.weather}};
+    const std::pair<QLineEdit*, const QString*> texts[] = {
+        {site_, &p.site},         {operator_, &p.operator_}, {instrument_, &p.instrument},
+        {purpose_, &p.purpose},   {weather_, &p.weather},    {client_, &p.client},
+        {orderRef_, &p.orderRef}, {signer_, &p.signer},      {signerRole_, &p.signerRole}};
     for (const auto& [edit, value] : texts)
         if (edit->text() != *value) edit->setText(*value);
     // A notice on an earlier input of the assessment is done with.

@@ -79,6 +79,10 @@ private:
     QLineEdit* instrument_ = nullptr;
     QLineEdit* purpose_ = nullptr;
     QLineEdit* weather_ = nullptr;
+    QLineEdit* client_ = nullptr;
+    QLineEdit* orderRef_ = nullptr;
+    QLineEdit* signer_ = nullptr;
+    QLineEdit* signerRole_ = nullptr;
     QLineEdit* reference_ = nullptr;
     QLineEdit* before_ = nullptr;
     QLineEdit* after_ = nullptr;
