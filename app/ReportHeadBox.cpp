@@ -60,9 +60,9 @@ ReportHeadBox::ReportHeadBox(Seams& seams, QWidget* parent)
     // Who the reports are for and who signs them; a measurement's protocol may name its own.
     const std::pair<QLineEdit**, std::pair<const char*, const char*>> parties[] = {
         {&BerichtAuftraggeber, {"BerichtAuftraggeber", "Auftra&ggeber:"}},
-        {&BerichtAuftragsnummer, {"BerichtAuftragsnummer", "Auftragsnu&mmer:"}},
-        {&BerichtUnterzeichner, {"BerichtUnterzeichner", "Unter&zeichner(in):"}},
-        {&BerichtFunktion, {"BerichtFunktion", "F&unktion:"}}};
+        {&BerichtAuftragsnummer, {"BerichtAuftragsnummer", "Auftragsnumme&r:"}},
+        {&BerichtUnterzeichner, {"BerichtUnterzeichner", "Unterzeic&hner(in):"}},
+        {&BerichtFunktion, {"BerichtFunktion", "Funk&tion:"}}};
     int row = 4;
     for (const auto& [field, names] : parties) {
         *field = new QLineEdit(this);

@@ -62,7 +62,9 @@ QStringList VerdictLines(const Assessment& a, const AssessmentInput& in, const N
         }
         out << Warnings(r.warnings);
     }
-    if (out.isEmpty()) out << QStringLiteral("keine Beurteilung (LEX,8h, TA Lärm) angegeben");
+    if (out.isEmpty())
+        out << QStringLiteral(
+            "nicht beurteilt: weder Tätigkeiten (LEX,8h) noch Teilzeiten (TA Lärm) angegeben");
     return out;
 }
 

@@ -28,8 +28,8 @@ ReportParties PartiesOf(const MeasurementProtocol& p, const ReportHead& settings
 // One line a verdict: "LEX,8h = 79,9 dB(A), Auslösewerte 80 und 85 dB(A): …" and "Lr = 54,9
 // dB(A), Immissionsrichtwert 55 dB(A) (Tag, Werktag): …", each followed by its qualification
 // where there is one, and a line "Warnung: …" for each warning of the result; "LEX,8h: nicht
-// berechnet: …" where a result has none; "keine Beurteilung (LEX,8h, TA Lärm) angegeben" where
-// nothing is assessed.
+// berechnet: …" where a result has none; "nicht beurteilt: weder Tätigkeiten (LEX,8h) noch
+// Teilzeiten (TA Lärm) angegeben" where nothing is assessed.
 QStringList VerdictLines(const Assessment& a, const AssessmentInput& in, const NumberFormat& fmt);
 
 // One line of the summary: a caption that stands also when its text is empty.

@@ -14,6 +14,7 @@
 
 #include "data/ProgramTable.h"
 #include "document/MeasurementDocument.h"
+#include "document/ProtocolEdits.h"
 #include "document/ReportSummary.h"
 #include "document/ResultTexts.h"
 #include "eval/AssessmentSetup.h"
@@ -29,6 +30,7 @@
 #include "output/ReportLayout.h"
 #include "widgets/Chart.h"
 #include "widgets/ChartSetup.h"
+#include "widgets/ChartTimeOfDay.h"
 
 namespace kelvarn {
 
@@ -166,7 +168,21 @@ QRectF ColumnOf(const QRectF& area, int c, int cols, double first) {
 QString HeadingWithUnit(const TableText& t, int c) {
     QString heading = t.Cell(c, 0).trimmed();
     if (c < 3) return heading.replace(QLatin1Char('/'), QLatin1String(" in "));
-    return heading + QStringLiteral(" in\ndB(A)");
+    return heading + QStringLiteral("\nin dB(A)");
+}
+
+// font, made smaller where text would not fit width, so that neighbouring headings do not run
+// into each other; not below 5 points.
+QFont Fitting(QFont font, const QString& text, double width) {
+    while (font.pointSizeF() > 5) {
+        const QFontMetricsF m(font);
+        double widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, m.horizontalAdvance(line));
+        if (widest <= width) break;
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+    return font;
 }
 
 Block TableBlock(const TableText& t) {
@@ -199,7 +215,9 @@ Block TableBlock(const TableText& t) {
                                           column.width() - 4, h - (r == 0 ? 2 : 0));
                         const Qt::Alignment side = c == 0 ? Qt::AlignLeft : Qt::AlignRight;
                         if (r == 0) {
-                            p.drawText(cell, Qt::AlignBottom | side, HeadingWithUnit(t, c));
+                            const QString heading = HeadingWithUnit(t, c);
+                            p.setFont(Fitting(bold, heading, cell.width()));
+                            p.drawText(cell, Qt::AlignBottom | side, heading);
                         } else {
                             p.drawText(cell, Qt::AlignVCenter | side, t.Cell(c, r).trimmed());
                         }
@@ -507,6 +525,7 @@ private:
         charts_.push_back(LevelChart(Ev()));
         if (content_.levelView)
             charts_.back()->xAxis->setRange(content_.levelView->first, content_.levelView->second);
+        if (!Ev().twelve) ShowAsTheWindow(*charts_.back());
         Add(ChartBlock(charts_.back().get(), 88));
         charts_.push_back(LeqChart(Ev()));
         if (content_.leqView)
@@ -514,6 +533,17 @@ private:
         Add(ChartBlock(charts_.back().get(), 84));
         charts_.push_back(DistributionChart(Ev()));
         Add(ChartBlock(charts_.back().get(), 85));
+    }
+
+    // The level chart's markers and, where the window shows it, its time of day: the same
+    // items and ticker the window's chart uses, the start in the zone of every other time.
+    void ShowAsTheWindow(TChart& chart) {
+        if (content_.protocol)
+            ShadeMarkers(chart, content_.protocol->markers, ChartUnitSeconds(View()));
+        const std::vector<MeasurementLevel>& ms = View().assessment.measurements;
+        if (!content_.timeOfDay || ms.size() != 1 || !ms[0].start.isValid()) return;
+        chart.xAxis->setTicker(TimeOfDayTicker(ms[0].start, ChartUnitSeconds(View()) * 1000.0));
+        chart.xAxis->setLabel(TimeOfDayAxisTitle());
     }
 
     void Figures() {

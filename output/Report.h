@@ -29,6 +29,9 @@ struct ReportContent {
     // The time axes of the level chart and of the LeQ chart as the window shows them, zoomed in;
     // none: the whole measurement.
     std::optional<std::pair<double, double>> levelView, leqView;
+    // The level chart as the window's time-of-day view shows it: its axis in times of day from
+    // the start. The markers are shaded on it either way, as in the window.
+    bool timeOfDay = false;
     // The firm's head, the signature line, and the client, order and signer where the protocol
     // names none.
     ReportHead head;

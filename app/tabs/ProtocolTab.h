@@ -53,6 +53,8 @@ public:
     void Show();
     // The start field shows the start of the measurement chosen in the list, where one is known.
     void ShowSelectedStart();
+    // Whether the level chart shows the time of day ("Uhrzeit" ticked and usable).
+    bool TimeOfDayShown() const;
 
 private:
     void SetStartClicked();

@@ -253,7 +253,11 @@ TEST(ReportSummary, EachVerdictWithItsValueLimitAndQualification) {
         "Lr = 54,9 dB(A), Immissionsrichtwert 55 dB(A) (Tag, Werktag): "
         "Immissionsrichtwert orientierend eingehalten";
     const std::vector<Case> cases = {
-        {{}, {}, {}, {}, {"keine Beurteilung (LEX,8h, TA Lärm) angegeben"}},
+        {{},
+         {},
+         {},
+         {},
+         {"nicht beurteilt: weder Tätigkeiten (LEX,8h) noch Teilzeiten (TA Lärm) angegeben"}},
         {e, {}, {}, {}, {lex}},
         {e, r, {}, {}, {lex, lr}},
         {e,
