@@ -53,7 +53,7 @@ QJsonObject Json(const CliRun& r) {
 
 }  // namespace
 
-TEST_F(AssessCliTest, JsonOfADayInTheProcessZone) {
+TEST_F(AssessCliTest, JsonOfADayOnTheMeasurementsClock) {
     const QString f = SaveF("f.dba", 150);  // 50 dB(A)
     const CliRun r = Cli({"assess", f, "--start", "2026-06-10T21:00:00+02:00", "--format", "json"},
                          "Europe/Berlin");
@@ -79,12 +79,15 @@ TEST_F(AssessCliTest, JsonOfADayInTheProcessZone) {
     EXPECT_TRUE(j["lr"].isNull());
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 
-    // The same start seen from New York: the hours are that zone's.
+    // The same start seen from New York: the hours stay the measurement's clock, at the offset
+    // it was entered with, as the window and the report give them.
     const CliRun ny = Cli({"assess", f, "--start", "2026-06-10T21:00:00+02:00", "--format", "json"},
                           "America/New_York");
     ASSERT_EQ(ny.exitCode, 0) << ny.err.toStdString();
     EXPECT_EQ(Json(ny)["hours"].toArray()[0].toObject()["start"].toString(),
-              "2026-06-10T15:00:00-04:00");
+              "2026-06-10T21:00:00+02:00");
+    EXPECT_EQ(Json(ny)["loudest_night_hour"].toObject()["start"].toString(),
+              "2026-06-10T22:00:00+02:00");
     // A start without an offset is local time of the process.
     const CliRun local =
         Cli({"assess", f, "--start", "2026-06-10T21:00:00", "--format", "json"}, "Europe/Berlin");
