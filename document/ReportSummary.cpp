@@ -75,7 +75,7 @@ std::vector<SummaryLine> SummaryLines(const DocumentView& view, const Measuremen
     const size_t count = figures.measurements.size();
     double measuredS = 0;
     for (size_t m = 0; m < count; ++m) measuredS += double(figures.measured[m]) * intervalMs / 1e3;
-    QString what = QStringLiteral("A-bewerteter Schalldruckpegel, %1 %2, gemessen %3")
+    QString what = QStringLiteral("A-bewerteter Schalldruckpegel, %1 %2, Messdauer %3")
                        .arg(count)
                        .arg(count == 1 ? QStringLiteral("Messung") : QStringLiteral("Messungen"),
                             DurationText(measuredS, fmt));

@@ -320,7 +320,7 @@ TEST(ReportSummary, TheProtocolNamesTheClientAndSignerElseTheSettings) {
     EXPECT_EQ(captions, (QStringList{"Gemessen", "Messort", "Messzeitraum", "Messende(r)",
                                      "Auftraggeber", "Auftragsnummer", "Ergebnis", "Berichtsdatum",
                                      "Unterzeichner(in)", "Funktion"}));
-    EXPECT_EQ(empty[0].text, "A-bewerteter Schalldruckpegel, 1 Messung, gemessen 0:01:00");
+    EXPECT_EQ(empty[0].text, "A-bewerteter Schalldruckpegel, 1 Messung, Messdauer 0:01:00");
     EXPECT_EQ(empty[2].text, "Beginn nicht bekannt");
     EXPECT_EQ(empty[4].text, "");
     EXPECT_EQ(empty.back().text, "Messtechnikerin");

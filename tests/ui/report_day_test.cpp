@@ -134,7 +134,7 @@ TEST_P(ReportDayTest, EveryItemOfTheReportIsThereAndNoTimeIsSecondsFromTheStart)
     const QString first = PageText(pdf, 1).simplified();
     const char* summary[] = {
         "Zusammenfassung",
-        "Gemessen: A-bewerteter Schalldruckpegel, 1 Messung, gemessen 24:00:00; Lärm der "
+        "Gemessen: A-bewerteter Schalldruckpegel, 1 Messung, Messdauer 24:00:00; Lärm der "
         "Werkstatt am Wohnhaus",
         "Messort: Hafenstraße 12, Kiel",
         "Messzeitraum: 10.06.2026 22:30:00 +02:00 bis 11.06.2026 22:30:00 +02:00",

@@ -526,3 +526,39 @@ TEST_F(ReportHeadWindowTest, AFieldThatCannotBeStoredIsToldInTheStatusLine) {
     EXPECT_TRUE(form.StatusText().contains(SettingsFilePath()));
     QFile::remove(config.path());
 }
+
+// Client, order and signer: typed on "&Einstellungen" they are stored at once and stand on the
+// first page; typed into the protocol ("Ort und Beteiligte") they win for that measurement.
+TEST_F(ReportHeadWindowTest, ThePartiesComeFromTheSettingsUnlessTheProtocolNamesThem) {
+    TForm1 form{&seams};
+    ReportHeadBox* box = form.Controls().GroupBox3;
+    box->BerichtAuftraggeber->setText(QStringLiteral("Stadtwerke Kiel"));
+    box->BerichtAuftragsnummer->setText(QStringLiteral("SW-117"));
+    box->BerichtUnterzeichner->setText(QStringLiteral("Eva Nord"));
+    box->BerichtFunktion->setText(QStringLiteral("Sachverständige"));
+    EXPECT_EQ(ReadReportHead().signer, QStringLiteral("Eva Nord"));
+
+    SetRecord(form, Record(6));
+    NameMeasurement(form, "F.DBA");
+    form.ShowTime();
+    // The protocol's fields, edited as the tab edits them.
+    for (const auto& [name, text] :
+         {std::pair{"Auftraggeber", "Hafenamt"}, std::pair{"Funktion", "Messtechnikerin"}}) {
+        auto* edit = form.findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setFocus();
+        QTest::keyClicks(edit, QString::fromUtf8(text));
+    }
+    EXPECT_EQ(form.Document().Protocol().client, QStringLiteral("Hafenamt"));
+    EXPECT_EQ(form.Document().Protocol().signerRole, QStringLiteral("Messtechnikerin"));
+    seams.saveName = dir.filePath("parteien.pdf");
+    form.Controls().BerichtPdf1->trigger();
+    EXPECT_TRUE(seams.stops.isEmpty()) << seams.stops.join('|').toStdString();
+    const QString first =
+        RunTool("pdftotext", {"-layout", "-f", "1", "-l", "1", seams.saveName, "-"}).simplified();
+    for (const char* part :
+         {"Auftraggeber: Hafenamt", "Auftragsnummer: SW-117", "Unterzeichner(in): Eva Nord",
+          "Funktion: Messtechnikerin", "Berichtsdatum: "})
+        EXPECT_TRUE(first.contains(QString::fromUtf8(part))) << part << "\n" << first.toStdString();
+    EXPECT_FALSE(first.contains("Stadtwerke Kiel"));
+}
