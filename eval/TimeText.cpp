@@ -81,8 +81,4 @@ const MeasurementLevel* MeasurementOf(const Assessment& a, int number) {
     return nullptr;
 }
 
-QString OffsetName(const QDateTime& t) {
-    return QStringLiteral("UTC") + Offset(t);
-}
-
 }  // namespace kelvarn

@@ -33,7 +33,4 @@ QString RangeTimeText(const MeasurementRange& r, const MeasurementLevel* m,
 // The measurement of a result by its number; nullptr where there is none.
 const MeasurementLevel* MeasurementOf(const Assessment& a, int number);
 
-// The zone the times are given in, as its UTC offset: "UTC+02:00".
-QString OffsetName(const QDateTime& t);
-
 }  // namespace kelvarn

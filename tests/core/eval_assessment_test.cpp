@@ -648,5 +648,4 @@ TEST(TimeText, TimesOfDayFromTheStartInItsZone) {
     EXPECT_EQ(RangeTimeText({2, std::nullopt, 600.0}, &m, comma),
               "Messung 2, 10.06.2026 22:30:00 bis 22:40:00 +02:00");
     EXPECT_EQ(RangeTimeText({2, 120.0, std::nullopt}, nullptr, comma), "Messung 2, 120–Ende s");
-    EXPECT_EQ(OffsetName(start), "UTC+02:00");
 }
