@@ -56,6 +56,23 @@ ReportHeadBox::ReportHeadBox(Seams& seams, QWidget* parent)
         new QCheckBox(QStringLiteral("Unters&chriftszeile (\"Datum, Unterschrift\")"), this);
     BerichtUnterschrift->setObjectName(QStringLiteral("BerichtUnterschrift"));
     grid->addWidget(BerichtUnterschrift, 3, 0, 1, 3);
+
+    // Who the reports are for and who signs them; a measurement's protocol may name its own.
+    const std::pair<QLineEdit**, std::pair<const char*, const char*>> parties[] = {
+        {&BerichtAuftraggeber, {"BerichtAuftraggeber", "Auftra&ggeber:"}},
+        {&BerichtAuftragsnummer, {"BerichtAuftragsnummer", "Auftragsnumme&r:"}},
+        {&BerichtUnterzeichner, {"BerichtUnterzeichner", "Unterzeic&hner(in):"}},
+        {&BerichtFunktion, {"BerichtFunktion", "Funk&tion:"}}};
+    int row = 4;
+    for (const auto& [field, names] : parties) {
+        *field = new QLineEdit(this);
+        (*field)->setObjectName(QString::fromLatin1(names.first));
+        (*field)->setToolTip(
+            QStringLiteral("Auf der ersten Seite des Berichts, wenn das Protokoll nichts angibt"));
+        grid->addWidget(Label(QString::fromUtf8(names.second), *field, this), row, 0);
+        grid->addWidget(*field, row, 1, 1, 2);
+        ++row;
+    }
     grid->setColumnStretch(1, 1);
 
     // The fields as stored, before anything stores them again.
@@ -64,6 +81,10 @@ ReportHeadBox::ReportHeadBox(Seams& seams, QWidget* parent)
     BerichtAnschrift->setPlainText(head.address.join(QLatin1Char('\n')));
     BerichtLogo->setText(head.logoFile);
     BerichtUnterschrift->setChecked(head.signature);
+    BerichtAuftraggeber->setText(head.client);
+    BerichtAuftragsnummer->setText(head.orderRef);
+    BerichtUnterzeichner->setText(head.signer);
+    BerichtFunktion->setText(head.signerRole);
 
     connect(BerichtFirma, &QLineEdit::textChanged, this,
             [this](const QString& text) { Stored(WriteReportCompany(text)); });
@@ -74,6 +95,14 @@ ReportHeadBox::ReportHeadBox(Seams& seams, QWidget* parent)
     connect(BerichtUnterschrift, &QCheckBox::toggled, this,
             [this](bool on) { Stored(WriteReportSignature(on)); });
     connect(BerichtLogoButton, &QPushButton::clicked, this, [this] { ChooseLogo(); });
+    connect(BerichtAuftraggeber, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Stored(WriteReportClient(text.trimmed())); });
+    connect(BerichtAuftragsnummer, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Stored(WriteReportOrderRef(text.trimmed())); });
+    connect(BerichtUnterzeichner, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Stored(WriteReportSigner(text.trimmed())); });
+    connect(BerichtFunktion, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Stored(WriteReportSignerRole(text.trimmed())); });
 }
 
 ReportHead ReportHeadBox::Head() const {
@@ -83,6 +112,10 @@ ReportHead ReportHeadBox::Head() const {
         if (!line.trimmed().isEmpty()) head.address << line.trimmed();
     head.logoFile = BerichtLogo->text().trimmed();
     head.signature = BerichtUnterschrift->isChecked();
+    head.client = BerichtAuftraggeber->text().trimmed();
+    head.orderRef = BerichtAuftragsnummer->text().trimmed();
+    head.signer = BerichtUnterzeichner->text().trimmed();
+    head.signerRole = BerichtFunktion->text().trimmed();
     return head;
 }
 

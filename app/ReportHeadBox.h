@@ -14,7 +14,8 @@ namespace kelvarn {
 class Seams;
 
 // The group "Bericht" of the "&Einstellungen" tab: the head a measurement report carries for the
-// firm that hands it out, and whether it ends in a line for date and signature. The fields start
+// firm that hands it out, whether it ends in a line for date and signature, and the client,
+// order reference and signer the first page names where a protocol names none. The fields start
 // as "KV.INI" holds them, and each is stored there as it is edited, so nothing typed is lost.
 class ReportHeadBox : public QGroupBox {
     Q_OBJECT
@@ -30,6 +31,10 @@ public:
     QLineEdit* BerichtLogo = nullptr;
     QPushButton* BerichtLogoButton = nullptr;  // "&Wählen ...": the logo through a file dialog
     QCheckBox* BerichtUnterschrift = nullptr;
+    QLineEdit* BerichtAuftraggeber = nullptr;
+    QLineEdit* BerichtAuftragsnummer = nullptr;
+    QLineEdit* BerichtUnterzeichner = nullptr;
+    QLineEdit* BerichtFunktion = nullptr;
 
 signals:
     // A field could not be stored; text for the status line.

@@ -10,6 +10,8 @@
 #include "app/MenuTable.h"
 #include "app/ReportHeadBox.h"
 #include "app/TForm1.h"
+#include "app/tabs/EvaluationTab.h"
+#include "app/tabs/ProtocolTab.h"
 #include "eval/Figures.h"
 #include "files/Export.h"
 #include "files/PosixFile.h"
@@ -91,6 +93,7 @@ ReportContent TForm1::CurrentReportContent() const {
     c.protocol = &document_.Protocol();
     c.view = &document_.View();
     c.zone = document_.Options().zone;
+    c.timeOfDay = evaluation_->Protocol().TimeOfDayShown();
     return c;
 }
 

@@ -16,6 +16,18 @@ bool DocumentView::AssessesByTime() const {
     return !in.tasks.empty() || in.taLaerm || !assessmentSetup.problems.isEmpty();
 }
 
+QTimeZone ClockZone(const MeasurementProtocol& p, const QTimeZone& zone) {
+    const ProtocolStart* first = nullptr;
+    bool zoneFits = zone.isValid();
+    for (const ProtocolStart& s : p.starts) {
+        if (!s.start.isValid()) continue;
+        if (!first) first = &s;
+        if (zoneFits && zone.offsetFromUtc(s.start) != s.start.offsetFromUtc()) zoneFits = false;
+    }
+    if (!first || zoneFits) return zone;
+    return QTimeZone(first->start.offsetFromUtc());
+}
+
 DocumentView MakeView(const MeasurementRecord& rec, const MeasurementProtocol& p,
                       const ViewOptions& opt) {
     DocumentView view;
@@ -31,7 +43,7 @@ void UpdateViewForProtocol(DocumentView& view, const MeasurementRecord& rec,
                            const MeasurementProtocol& p, const ViewOptions& opt) {
     view.withoutForeignNoise = FiguresWithoutForeignNoise(rec, view.figures, p);
     view.evaluation.figuresTable = view.FiguresTableIn(opt.eval.fmt);
-    view.assessmentSetup = SetUpAssessment(rec, view.figures, p, opt.zone);
+    view.assessmentSetup = SetUpAssessment(rec, view.figures, p, ClockZone(p, opt.zone));
     view.assessment = Assess(view.assessmentSetup.input);
 }
 

@@ -20,7 +20,7 @@
 namespace kelvarn {
 
 // How the view is made: the LeQ curves the level charts carry, the number format of its table
-// texts, and the zone of the assessment's clock hours.
+// texts, and the zone preferred for the assessment's clock hours (ClockZone decides).
 struct ViewOptions {
     EvalOptions eval;
     QTimeZone zone = QTimeZone::systemTimeZone();
@@ -50,6 +50,13 @@ struct DocumentView {
     // inputs that could not be read.
     bool AssessesByTime() const;
 };
+
+// The zone every time of day of the view is given in (clock hours, periods, starts, markers,
+// tasks, parts): zone where it gives each start of p the UTC offset the protocol stored with
+// it, so that a start reads as it was entered; else that stored offset as a fixed zone
+// (the first start's), as the system's zone would shift the measurement's hours, periods and
+// rest periods to another place's clock. zone itself where no start is known.
+QTimeZone ClockZone(const MeasurementProtocol& p, const QTimeZone& zone);
 
 // The whole view of a record and its protocol.
 DocumentView MakeView(const MeasurementRecord& rec, const MeasurementProtocol& p,

@@ -9,6 +9,10 @@
 
 namespace kelvarn {
 
+QString DescriptionPlaceholder() {
+    return QStringLiteral("Bemerkungen hier ...");
+}
+
 const QString MeasurementDocument::kStartName = QStringLiteral("ohnename.dba");
 const QString MeasurementDocument::kReadOutName = QStringLiteral("OhneName.dba");
 
@@ -130,7 +134,7 @@ void MeasurementDocument::ReadOut(const MeasurementRecord& record,
                                   const MeasurementProtocol& protocol, const QDateTime& when) {
     record_ = record;
     protocol_ = protocol;
-    description_ = RichText::FromPlainText(QStringLiteral("Bemerkungen hier ..."));
+    description_ = RichText::FromPlainText(DescriptionPlaceholder());
     origin_ = MeasurementOrigin::kReadOut;
     arrived_ = when;
     proposedName_ = kReadOutName;

@@ -14,6 +14,10 @@
 
 namespace kelvarn {
 
+// The description a read-out starts with, to be written over: no description of the
+// measurement, so no report prints it.
+QString DescriptionPlaceholder();
+
 // Where the measurement in hand came from.
 enum class MeasurementOrigin {
     kNone,      // nothing yet: the empty record of the start

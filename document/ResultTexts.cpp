@@ -3,6 +3,7 @@
 #include "document/DocumentView.h"
 #include "eval/AssessmentText.h"
 #include "eval/Figures.h"
+#include "eval/TimeText.h"
 
 namespace kelvarn {
 
@@ -14,6 +15,13 @@ QString Db(double v, const NumberFormat& fmt) {
 
 QString Seconds(double v, const NumberFormat& fmt) {
     return fmt.Format("%.1f", v) + QStringLiteral(" s");
+}
+
+// The start of measurement m as the view's assessment gives it, in the view's zone; invalid
+// where not known.
+QDateTime StartOf(const Assessment& a, int m) {
+    const MeasurementLevel* level = MeasurementOf(a, m);
+    return level ? level->start : QDateTime();
 }
 
 QString OrNot(const QString& s) {
@@ -48,16 +56,29 @@ QStringList CalibrationDriftLines(const ProtocolCalibration& c, const NumberForm
 }
 
 QString LeftOutText(const ProtocolMarker& mk, const NumberFormat& fmt) {
+    return LeftOutText(mk, QDateTime(), fmt);
+}
+
+QString LeftOutText(const ProtocolMarker& mk, const QDateTime& start, const NumberFormat& fmt) {
+    const QString text = mk.text.isEmpty() ? QString() : QStringLiteral(" (") + mk.text + u')';
+    if (start.isValid())
+        return QStringLiteral("Messung %1: ").arg(mk.measurement) +
+               ClockSpanText(start, mk.fromS, mk.toS, fmt) + text;
     return QStringLiteral("Messung %1: %2–%3 s%4")
         .arg(mk.measurement)
-        .arg(fmt.Format("%.1f", mk.fromS), fmt.Format("%.1f", mk.toS),
-             mk.text.isEmpty() ? QString() : QStringLiteral(" (") + mk.text + u')');
+        .arg(fmt.Format("%.1f", mk.fromS), fmt.Format("%.1f", mk.toS), text);
 }
 
 QStringList LeftOutLines(const MeasurementProtocol& p, const NumberFormat& fmt) {
+    return LeftOutLines(p, Assessment{}, fmt);
+}
+
+QStringList LeftOutLines(const MeasurementProtocol& p, const Assessment& a,
+                         const NumberFormat& fmt) {
     QStringList lines;
     for (const ProtocolMarker& mk : p.markers)
-        if (mk.kind == MarkerKind::kFremdgeraeusch) lines << LeftOutText(mk, fmt);
+        if (mk.kind == MarkerKind::kFremdgeraeusch)
+            lines << LeftOutText(mk, StartOf(a, mk.measurement), fmt);
     if (!lines.isEmpty()) lines.prepend(QStringLiteral("Als Fremdgeräusch ausgelassen:"));
     return lines;
 }
@@ -97,16 +118,21 @@ QStringList ProtocolReportLines(const DocumentView& view, const MeasurementProto
           << QStringLiteral("Wetter: ") + OrNot(p.weather);
 
     const RecordFigures& figures = view.figures;
+    const Assessment& a = view.assessment;
     bool anyStart = false;
     for (size_t m = 0; m < figures.measurements.size(); ++m) {
         const ProtocolStart* s = p.StartOf(int(m) + 1);
         if (!s || !s->start.isValid()) continue;
         anyStart = true;
-        ProtocolStart end = *s;
-        end.start = s->start.addMSecs(int64_t(figures.measured[m]) * intervalMs);
-        QString line = QStringLiteral("Messung %1: Beginn %2, Ende %3")
-                           .arg(m + 1)
-                           .arg(StartText(*s), StartText(end));
+        // In the zone of every other time of the report, with its offset.
+        const QDateTime start = s->start.toTimeZone(view.assessmentSetup.input.zone);
+        const QString latest =
+            s->source == StartSource::kGeschaetzt ? QStringLiteral("spätestens ") : QString();
+        const double measuredS = double(figures.measured[m]) * intervalMs / 1000.0;
+        QString line =
+            QStringLiteral("Messung %1: Beginn %2, Ende %3")
+                .arg(m + 1)
+                .arg(latest + ClockText(start, 0, fmt), latest + ClockText(start, measuredS, fmt));
         if (s->source != StartSource::kUnknown)
             line += QStringLiteral(" (") + StartSourceCaption(s->source) + QLatin1Char(')');
         lines << line;
@@ -120,10 +146,15 @@ QStringList ProtocolReportLines(const DocumentView& view, const MeasurementProto
     constexpr size_t kShown = 30;
     for (size_t i = 0; i < p.markers.size() && i < kShown; ++i) {
         const ProtocolMarker& mk = p.markers[i];
-        QString line =
-            QStringLiteral("Marke: Messung %1, %2 bis %3, %4")
-                .arg(mk.measurement)
-                .arg(Seconds(mk.fromS, fmt), Seconds(mk.toS, fmt), MarkerKindCaption(mk.kind));
+        const QDateTime start = StartOf(a, mk.measurement);
+        QString line = start.isValid() ? QStringLiteral("Marke: Messung %1, %2, %3")
+                                             .arg(mk.measurement)
+                                             .arg(ClockSpanText(start, mk.fromS, mk.toS, fmt),
+                                                  MarkerKindCaption(mk.kind))
+                                       : QStringLiteral("Marke: Messung %1, %2 bis %3, %4")
+                                             .arg(mk.measurement)
+                                             .arg(Seconds(mk.fromS, fmt), Seconds(mk.toS, fmt),
+                                                  MarkerKindCaption(mk.kind));
         if (mk.kind == MarkerKind::kFremdgeraeusch)
             line += QStringLiteral(" (in den Kennwerten ohne Fremdgeräusch ausgelassen)");
         if (!mk.text.isEmpty()) line += QStringLiteral(": ") + mk.text;

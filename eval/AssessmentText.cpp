@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "eval/TimeText.h"
+
 namespace kelvarn {
 
 namespace {
@@ -17,7 +19,7 @@ QString Qualified(const QString& verdict, const QString& qualification) {
 }
 
 QString Covered(double seconds, const NumberFormat& fmt) {
-    return QStringLiteral("erfasst %1 s").arg(DecimalText(seconds, fmt));
+    return QStringLiteral("erfasst ") + DurationText(seconds, fmt);
 }
 
 QString Span(const SpanLevel& l, const NumberFormat& fmt) {
@@ -234,8 +236,11 @@ QStringList AssessmentLines(const Assessment& a, const AssessmentInput& in,
         out << line;
         if (i < in.measurements.size())
             for (const TimeRange& r : in.measurements[i].leftOut)
-                out << QStringLiteral("  ausgelassen (Fremdgeräusch): %1–%2 s")
-                           .arg(DecimalText(r.fromS, fmt), DecimalText(r.toS, fmt));
+                out << QStringLiteral("  ausgelassen (Fremdgeräusch): ") +
+                           (m.start.isValid()
+                                ? ClockSpanText(m.start, r.fromS, r.toS, fmt)
+                                : QStringLiteral("%1–%2 s").arg(DecimalText(r.fromS, fmt),
+                                                                DecimalText(r.toS, fmt)));
     }
     out << QString();
 
@@ -285,7 +290,9 @@ QStringList AssessmentLines(const Assessment& a, const AssessmentInput& in,
                     .arg(in.tasks[i].name.isEmpty()
                              ? QString()
                              : QStringLiteral(" (") + in.tasks[i].name + QLatin1Char(')'))
-                    .arg(RangeText(in.tasks[i].range, fmt), DecimalText(in.tasks[i].teH, fmt)) +
+                    .arg(RangeTimeText(in.tasks[i].range,
+                                       MeasurementOf(a, in.tasks[i].range.measurement), fmt),
+                         DecimalText(in.tasks[i].teH, fmt)) +
                 Span(e.tasks[i].level, fmt);
             if (!e.tasks[i].reason.isEmpty())
                 line += QStringLiteral(" (") + e.tasks[i].reason + QLatin1Char(')');
@@ -309,8 +316,9 @@ QStringList AssessmentLines(const Assessment& a, const AssessmentInput& in,
                     "Teilzeit %1: %2, T = %3 h, KT = %4 dB, KI = %5 dB, "
                     "KR = %6 dB, ")
                     .arg(i + 1)
-                    .arg(RangeText(p.range, fmt), DecimalText(p.tH, fmt), DecimalText(p.ktDb, fmt),
-                         DecimalText(p.kiDb, fmt), DecimalText(r.parts[i].krDb, fmt)) +
+                    .arg(RangeTimeText(p.range, MeasurementOf(a, p.range.measurement), fmt),
+                         DecimalText(p.tH, fmt), DecimalText(p.ktDb, fmt), DecimalText(p.kiDb, fmt),
+                         DecimalText(r.parts[i].krDb, fmt)) +
                 Span(r.parts[i].level, fmt);
             if (!r.parts[i].reason.isEmpty())
                 line += QStringLiteral(" (") + r.parts[i].reason + QLatin1Char(')');

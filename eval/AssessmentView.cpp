@@ -1,6 +1,9 @@
 #include "eval/AssessmentView.h"
 
+#include <limits>
+
 #include "eval/AssessmentText.h"
+#include "eval/TimeText.h"
 
 namespace kelvarn {
 
@@ -12,11 +15,13 @@ QString LevelText(const std::optional<double>& l, const NumberFormat& fmt) {
     return l ? fmt.Level(*l).trimmed() : kNone;
 }
 
-// Hours to 0.01 h (36 s); a shorter time that was measured gets more places, so that it does
-// not read "0,00" beside its level as if nothing was measured.
+// A covered or left-out time as h:min:s: ten seconds read "0:00:10", not "0,0028" hours.
 QString Hours(double seconds, const NumberFormat& fmt) {
-    return fmt.Format(seconds > 0 && seconds < 36 ? "%.4f" : "%.2f", seconds / 3600.0);
+    return DurationText(seconds, fmt);
 }
+
+const QString kDuration = QStringLiteral("in h:min:s");
+const QString kLaeq = QStringLiteral("LAeq in dB(A)");
 
 void Headings(TableText& t, const QStringList& h) {
     for (int c = 0; c < h.size(); ++c) t.SetCell(c, 0, h[c]);
@@ -32,8 +37,8 @@ bool IsNightHour(const QDateTime& localStart) {
 TableText MeasurementLevelTable(const Assessment& a, const NumberFormat& fmt) {
     TableText t(7, int(a.measurements.size()) + 1);
     Headings(t, {QStringLiteral("Messung"), QStringLiteral("Beginn"), QStringLiteral("Ende"),
-                 QStringLiteral("erfasst [h]"), QStringLiteral("ausgelassen [s]"),
-                 QStringLiteral("LAeq [dB(A)]"), QStringLiteral("Hinweis")});
+                 QStringLiteral("erfasst ") + kDuration, QStringLiteral("ausgelassen ") + kDuration,
+                 kLaeq, QStringLiteral("Hinweis")});
     for (size_t i = 0; i < a.measurements.size(); ++i) {
         const MeasurementLevel& m = a.measurements[i];
         const int r = int(i) + 1;
@@ -41,7 +46,7 @@ TableText MeasurementLevelTable(const Assessment& a, const NumberFormat& fmt) {
         t.SetCell(1, r, m.start.isValid() ? LocalTimeText(m.start) : kNone);
         t.SetCell(2, r, m.end.isValid() ? LocalTimeText(m.end) : kNone);
         t.SetCell(3, r, Hours(m.level.coveredS, fmt));
-        t.SetCell(4, r, DecimalText(m.leftOutS, fmt));
+        t.SetCell(4, r, Hours(m.leftOutS, fmt));
         t.SetCell(5, r, LevelText(m.level.laeq, fmt));
         t.SetCell(6, r, m.reason);
     }
@@ -52,12 +57,12 @@ TableText HourTable(const Assessment& a, const NumberFormat& fmt) {
     const int n = a.hours ? int(a.hours->size()) : 0;
     TableText t(4, n + 1);
     Headings(t, {QStringLiteral("Stunde ab"), QStringLiteral("Zeitraum"),
-                 QStringLiteral("erfasst [min]"), QStringLiteral("LAeq [dB(A)]")});
+                 QStringLiteral("erfasst ") + kDuration, kLaeq});
     for (int i = 0; i < n; ++i) {
         const HourLevel& h = (*a.hours)[size_t(i)];
         t.SetCell(0, i + 1, LocalTimeText(h.start));
         t.SetCell(1, i + 1, IsNightHour(h.start) ? QStringLiteral("Nacht") : QStringLiteral("Tag"));
-        t.SetCell(2, i + 1, fmt.Format("%.1f", h.level.coveredS / 60.0));
+        t.SetCell(2, i + 1, Hours(h.level.coveredS, fmt));
         t.SetCell(3, i + 1, LevelText(h.level.laeq, fmt));
     }
     return t;
@@ -65,8 +70,8 @@ TableText HourTable(const Assessment& a, const NumberFormat& fmt) {
 
 TableText PeriodTable(const Assessment& a, const NumberFormat& fmt) {
     TableText t(4, 8);
-    Headings(t, {QStringLiteral("Zeitraum"), QStringLiteral("erfasst [h]"),
-                 QStringLiteral("LAeq [dB(A)]"), QStringLiteral("Hinweis")});
+    Headings(t, {QStringLiteral("Zeitraum"), QStringLiteral("erfasst ") + kDuration, kLaeq,
+                 QStringLiteral("Hinweis")});
     const QStringList names = {QStringLiteral("Tag 06–22 Uhr"), QStringLiteral("Nacht 22–06 Uhr"),
                                QStringLiteral("Lden-Tag 06–18 Uhr"),
                                QStringLiteral("Lden-Abend 18–22 Uhr"),
@@ -106,20 +111,22 @@ TableText PeriodTable(const Assessment& a, const NumberFormat& fmt) {
 
 TableText ExposureTable(const Assessment& a, const AssessmentInput& in, const NumberFormat& fmt) {
     const int n = int(in.tasks.size());
-    TableText t(6, n + 1);
-    Headings(t, {QStringLiteral("Nr."), QStringLiteral("Bereich"), QStringLiteral("Te [h]"),
-                 QStringLiteral("erfasst [h]"), QStringLiteral("LAeq [dB(A)]"),
+    TableText t(kExposureColumns, n + 1);
+    Headings(t, {QStringLiteral("Nr."), QStringLiteral("Tätigkeit"), QStringLiteral("Bereich"),
+                 QStringLiteral("Te in h"), QStringLiteral("erfasst ") + kDuration, kLaeq,
                  QStringLiteral("Hinweis")});
     for (int i = 0; i < n; ++i) {
         const ExposureTask& task = in.tasks[size_t(i)];
-        t.SetCell(0, i + 1, QString::number(i + 1));
-        t.SetCell(1, i + 1, RangeText(task.range, fmt));
-        t.SetCell(2, i + 1, DecimalText(task.teH, fmt));
+        t.SetCell(kExposureNumber, i + 1, QString::number(i + 1));
+        t.SetCell(kExposureName, i + 1, task.name);
+        t.SetCell(kExposureRange, i + 1,
+                  RangeTimeText(task.range, MeasurementOf(a, task.range.measurement), fmt));
+        t.SetCell(kExposureTe, i + 1, DecimalText(task.teH, fmt));
         if (a.exposure && size_t(i) < a.exposure->tasks.size()) {
             const ExposureTaskResult& r = a.exposure->tasks[size_t(i)];
-            t.SetCell(3, i + 1, Hours(r.level.coveredS, fmt));
-            t.SetCell(4, i + 1, LevelText(r.level.laeq, fmt));
-            t.SetCell(5, i + 1, r.reason);
+            t.SetCell(kExposureCovered, i + 1, Hours(r.level.coveredS, fmt));
+            t.SetCell(kExposureLevel, i + 1, LevelText(r.level.laeq, fmt));
+            t.SetCell(kExposureNote, i + 1, r.reason);
         }
     }
     return t;
@@ -128,14 +135,14 @@ TableText ExposureTable(const Assessment& a, const AssessmentInput& in, const Nu
 TableText RatingTable(const Assessment& a, const AssessmentInput& in, const NumberFormat& fmt) {
     const int n = in.taLaerm ? int(in.taLaerm->parts.size()) : 0;
     TableText t(9, n + 1);
-    Headings(t, {QStringLiteral("Nr."), QStringLiteral("Bereich"), QStringLiteral("T [h]"),
-                 QStringLiteral("erfasst [h]"), QStringLiteral("LAeq [dB(A)]"),
-                 QStringLiteral("KT [dB]"), QStringLiteral("KI [dB]"), QStringLiteral("KR [dB]"),
-                 QStringLiteral("Hinweis")});
+    Headings(t,
+             {QStringLiteral("Nr."), QStringLiteral("Bereich"), QStringLiteral("T in h"),
+              QStringLiteral("erfasst ") + kDuration, kLaeq, QStringLiteral("KT in dB"),
+              QStringLiteral("KI in dB"), QStringLiteral("KR in dB"), QStringLiteral("Hinweis")});
     for (int i = 0; i < n; ++i) {
         const RatingPart& p = in.taLaerm->parts[size_t(i)];
         t.SetCell(0, i + 1, QString::number(i + 1));
-        t.SetCell(1, i + 1, RangeText(p.range, fmt));
+        t.SetCell(1, i + 1, RangeTimeText(p.range, MeasurementOf(a, p.range.measurement), fmt));
         t.SetCell(2, i + 1, DecimalText(p.tH, fmt));
         t.SetCell(5, i + 1, DecimalText(p.ktDb, fmt));
         t.SetCell(6, i + 1, DecimalText(p.kiDb, fmt));
@@ -150,7 +157,7 @@ TableText RatingTable(const Assessment& a, const AssessmentInput& in, const Numb
     return t;
 }
 
-HourlyChartData HourlyChart(const Assessment& a, std::optional<int> limit) {
+HourlyChartData HourlyChart(const Assessment& a, const AreaInfo* area) {
     HourlyChartData d;
     d.day.name = QStringLiteral("Tag");
     d.night.name = QStringLiteral("Nacht");
@@ -164,9 +171,21 @@ HourlyChartData HourlyChart(const Assessment& a, std::optional<int> limit) {
         s.x.push_back(double(i));
         s.y.push_back(*h.level.laeq);
     }
-    if (limit && !a.hours->empty()) {
-        d.limit.x = {-0.5, double(a.hours->size()) - 0.5};
-        d.limit.y = {double(*limit), double(*limit)};
+    if (!area) return d;
+    // Each hour under the limit of its period; where the period changes the line breaks (a
+    // gap, no slope), so that no hour seems held to the other period's limit.
+    for (size_t i = 0; i < a.hours->size(); ++i) {
+        const bool night = IsNightHour((*a.hours)[i].start);
+        const double limit = night ? area->nightLimit : area->dayLimit;
+        const double x = double(i);
+        if (i > 0 && night != IsNightHour((*a.hours)[i - 1].start)) {
+            d.limit.x.push_back(x - 0.5);
+            d.limit.y.push_back(std::numeric_limits<double>::quiet_NaN());
+        }
+        d.limit.x.push_back(x - 0.5);
+        d.limit.y.push_back(limit);
+        d.limit.x.push_back(x + 0.5);
+        d.limit.y.push_back(limit);
     }
     return d;
 }

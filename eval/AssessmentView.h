@@ -12,33 +12,51 @@
 
 namespace kelvarn {
 
-// "Messung", "Beginn", "Ende", "erfasst [h]", "ausgelassen [s]", "LAeq [dB(A)]"; one row a
-// measurement. A level that cannot be given is "–"; the reason is in the last column.
+// Units stand in the headings as "LAeq in dB(A)"; covered and left-out times are h:min:s
+// ("0:00:10"), ranges with a known start are times of day.
+
+// "Messung", "Beginn", "Ende", "erfasst in h:min:s", "ausgelassen in h:min:s", "LAeq in dB(A)",
+// "Hinweis"; one row a measurement. A level that cannot be given is "–"; the reason is in the
+// last column.
 TableText MeasurementLevelTable(const Assessment& a, const NumberFormat& fmt);
 
-// "Stunde ab", "Zeitraum" (Tag/Nacht), "erfasst [min]", "LAeq [dB(A)]"; one row a clock hour.
+// "Stunde ab", "Zeitraum" (Tag/Nacht), "erfasst in h:min:s", "LAeq in dB(A)"; one row a clock
+// hour.
 // Only the heading row without start times.
 TableText HourTable(const Assessment& a, const NumberFormat& fmt);
 
-// "Zeitraum", "erfasst [h]", "LAeq [dB(A)]": Tag, Nacht, the three Lden periods, then the
-// Lden of the measured time and the loudest night hour, each with its reason where missing.
+// "Zeitraum", "erfasst in h:min:s", "LAeq in dB(A)", "Hinweis": Tag, Nacht, the three Lden periods,
+// then the Lden of the measured time and the loudest night hour, each with its reason where
+// missing.
 TableText PeriodTable(const Assessment& a, const NumberFormat& fmt);
 
-// "Nr.", "Bereich", "Te [h]", "erfasst [h]", "LAeq [dB(A)]", "Hinweis"; one row a task.
+// "Nr.", "Tätigkeit" (the task's name), "Bereich", "Te in h", "erfasst in h:min:s",
+// "LAeq in dB(A)", "Hinweis"; one row a task.
+enum ExposureColumn {
+    kExposureNumber,
+    kExposureName,
+    kExposureRange,
+    kExposureTe,
+    kExposureCovered,
+    kExposureLevel,
+    kExposureNote,
+    kExposureColumns
+};
 TableText ExposureTable(const Assessment& a, const AssessmentInput& in, const NumberFormat& fmt);
 
-// "Nr.", "Bereich", "T [h]", "erfasst [h]", "LAeq [dB(A)]", "KT", "KI", "KR", "Hinweis";
-// one row a part.
+// "Nr.", "Bereich", "T in h", "erfasst in h:min:s", "LAeq in dB(A)", "KT in dB", "KI in dB",
+// "KR in dB", "Hinweis"; one row a part.
 TableText RatingTable(const Assessment& a, const AssessmentInput& in, const NumberFormat& fmt);
 
 // The hourly chart: bars of the day hours and of the night hours (22-06) at x = 0, 1, ...,
-// one per clock hour that has a level; a line at the area's limit over the whole width when
-// one is given; the label of each position (the hour's start, "21:00").
+// one per clock hour that has a level; where an area is given, its limits as one line: the day
+// limit over the day hours, the night limit over the night hours, broken (a NaN point) where
+// the period changes; the label of each position (the hour's start, "21:00").
 struct HourlyChartData {
     SeriesData day, night, limit;
     std::vector<QString> labels;
 };
-HourlyChartData HourlyChart(const Assessment& a, std::optional<int> limit);
+HourlyChartData HourlyChart(const Assessment& a, const AreaInfo* area);
 
 // Whether a clock hour that starts at this local time belongs to the night (22-06).
 bool IsNightHour(const QDateTime& localStart);

@@ -19,7 +19,7 @@ void ResetLeqOutputs(Evaluation& ev) {
         ev.overviewLeqSeries[i] = SeriesData{names[i], {}, {}};
     }
     ev.leqSeries[0] = SeriesData{QStringLiteral("L95"), {}, {}};
-    ev.leqSeries[1] = SeriesData{QStringLiteral("Leq"), {}, {}};
+    ev.leqSeries[1] = SeriesData{QStringLiteral("LeQ"), {}, {}};
     ev.leqSeries[2] = SeriesData{QStringLiteral("L01"), {}, {}};
 }
 

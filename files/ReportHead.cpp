@@ -57,6 +57,10 @@ ReportHead ReadReportHead() {
     head.address = SplitLines(ReadSetting(kSection, QStringLiteral("Anschrift")));
     head.logoFile = ReadSetting(kSection, QStringLiteral("Logo"));
     head.signature = ReadSetting(kSection, QStringLiteral("Unterschrift")) == QLatin1String("1");
+    head.client = ReadSetting(kSection, QStringLiteral("Auftraggeber"));
+    head.orderRef = ReadSetting(kSection, QStringLiteral("Auftragsnummer"));
+    head.signer = ReadSetting(kSection, QStringLiteral("Unterzeichner"));
+    head.signerRole = ReadSetting(kSection, QStringLiteral("Funktion"));
     return head;
 }
 
@@ -77,13 +81,32 @@ bool WriteReportSignature(bool on) {
                         on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+bool WriteReportClient(const QString& client) {
+    return WriteSetting(kSection, QStringLiteral("Auftraggeber"), OneLine(client));
+}
+
+bool WriteReportOrderRef(const QString& orderRef) {
+    return WriteSetting(kSection, QStringLiteral("Auftragsnummer"), OneLine(orderRef));
+}
+
+bool WriteReportSigner(const QString& signer) {
+    return WriteSetting(kSection, QStringLiteral("Unterzeichner"), OneLine(signer));
+}
+
+bool WriteReportSignerRole(const QString& role) {
+    return WriteSetting(kSection, QStringLiteral("Funktion"), OneLine(role));
+}
+
 bool WriteReportHead(const ReportHead& head) {
-    // All four, also after one failed, so that as much as possible is kept.
-    const bool company = WriteReportCompany(head.company);
-    const bool address = WriteReportAddress(head.address);
-    const bool logo = WriteReportLogo(head.logoFile);
-    const bool signature = WriteReportSignature(head.signature);
-    return company && address && logo && signature;
+    // All of them, also after one failed, so that as much as possible is kept.
+    const bool written[] = {
+        WriteReportCompany(head.company), WriteReportAddress(head.address),
+        WriteReportLogo(head.logoFile),   WriteReportSignature(head.signature),
+        WriteReportClient(head.client),   WriteReportOrderRef(head.orderRef),
+        WriteReportSigner(head.signer),   WriteReportSignerRole(head.signerRole)};
+    for (bool ok : written)
+        if (!ok) return false;
+    return true;
 }
 
 }  // namespace kelvarn

@@ -12,7 +12,14 @@ struct ReportHead {
     QStringList address;  // lines under it
     QString logoFile;     // image file shown at the head's right; empty: none
     bool signature = false;
+    // Who the reports are for and who signs them, where it is the same for most measurements;
+    // a measurement's protocol names its own where it differs.
+    QString client;      // Auftraggeber
+    QString orderRef;    // order or project reference
+    QString signer;      // name of who signs
+    QString signerRole;  // the signer's role
 
+    // Whether the firm's head is empty (the parties and the signature line are not its part).
     bool IsEmpty() const { return company.isEmpty() && address.isEmpty() && logoFile.isEmpty(); }
     bool operator==(const ReportHead&) const = default;
 };
@@ -27,6 +34,10 @@ bool WriteReportCompany(const QString& company);
 bool WriteReportAddress(const QStringList& lines);
 bool WriteReportLogo(const QString& path);
 bool WriteReportSignature(bool on);
+bool WriteReportClient(const QString& client);
+bool WriteReportOrderRef(const QString& orderRef);
+bool WriteReportSigner(const QString& signer);
+bool WriteReportSignerRole(const QString& role);
 bool WriteReportHead(const ReportHead& head);
 
 }  // namespace kelvarn

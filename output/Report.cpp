@@ -13,18 +13,24 @@
 #include <vector>
 
 #include "data/ProgramTable.h"
+#include "document/MeasurementDocument.h"
+#include "document/ProtocolEdits.h"
+#include "document/ReportSummary.h"
 #include "document/ResultTexts.h"
 #include "eval/AssessmentSetup.h"
 #include "eval/AssessmentText.h"
 #include "eval/AssessmentView.h"
 #include "eval/Evaluation.h"
 #include "eval/Figures.h"
+#include "eval/TimeText.h"
 #include "files/Export.h"
 #include "files/MeasurementFile.h"
 #include "output/ChartRender.h"
 #include "output/PrintJob.h"
+#include "output/ReportLayout.h"
 #include "widgets/Chart.h"
 #include "widgets/ChartSetup.h"
+#include "widgets/ChartTimeOfDay.h"
 
 namespace kelvarn {
 
@@ -49,62 +55,10 @@ QFont Font(double points, bool bold = false) {
     return f;
 }
 
-// One piece of the report. A splittable block (the description) may continue on the next
-// page; paint draws the part from offset on into area. A heading keeps with the next block: it
-// goes to the next page with it rather than stand alone at a page's foot.
-struct Block {
-    double height = 0;
-    bool splittable = false;
-    std::function<void(QCPPainter&, const QRectF& area, double offset)> paint;
-    bool keepWithNext = false;
-};
+using Block = ReportBlock;
 
-struct Placement {
-    int page = 0;
-    QRectF area;
-    double offset = 0;
-    const Block* block = nullptr;
-};
-
-// Where every block goes: a block that does not fit on a page that already holds something
-// starts a new page; a splittable one fills the page and goes on.
-std::vector<Placement> Layout(const std::vector<Block>& blocks) {
-    const QRectF content = ContentArea();
-    constexpr double kMinSplit = 20 * kPx;  // the least of a split block worth starting on a page
-    std::vector<Placement> out;
-    int page = 0;
-    double y = content.top();
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        const Block& b = blocks[i];
-        if (b.keepWithNext && i + 1 < blocks.size() && y > content.top()) {
-            const Block& next = blocks[i + 1];
-            const double needed =
-                b.height + kGap +
-                (next.splittable ? std::min(next.height, kMinSplit) : next.height);
-            if (needed > content.bottom() - y && needed <= content.height()) {
-                ++page;
-                y = content.top();
-            }
-        }
-        double left = b.height;
-        double offset = 0;
-        while (true) {
-            const double room = content.bottom() - y;
-            if (left <= room || (!b.splittable && y == content.top())) {
-                out.push_back({page, QRectF(content.left(), y, content.width(), left), offset, &b});
-                y += left + kGap;
-                break;
-            }
-            if (b.splittable && room > kMinSplit) {
-                out.push_back({page, QRectF(content.left(), y, content.width(), room), offset, &b});
-                offset += room;
-                left -= room;
-            }
-            ++page;
-            y = content.top();
-        }
-    }
-    return out;
+std::vector<ReportPlacement> Layout(const std::vector<Block>& blocks) {
+    return LayOutBlocks(blocks, ContentArea(), kGap);
 }
 
 double TextHeight(QPaintDevice* device, const QString& text, const QFont& font, double width) {
@@ -124,6 +78,12 @@ Block TextBlock(QPaintDevice* device, const QString& text, const QFont& font, do
 
 Block Heading(QPaintDevice* device, const QString& text, double width) {
     Block b = TextBlock(device, text, Font(11, true), width);
+    b.keepWithNext = true;
+    return b;
+}
+
+// A text that introduces the block after it keeps with it as a heading does.
+Block Introducing(Block b) {
     b.keepWithNext = true;
     return b;
 }
@@ -203,11 +163,26 @@ QRectF ColumnOf(const QRectF& area, int c, int cols, double first) {
     return QRectF(x, area.top(), c < 3 ? fixed[c] : level, area.height());
 }
 
-// The figures table's headings with their units: "LAeq/dB(A)" over two lines, as the level
-// columns are narrow; "Dauer/h" has its unit already.
+// The figures table's headings with their units as every heading of the report gives them:
+// "LAeq in dB(A)" over two lines, as the level columns are narrow; "Dauer/h" as "Dauer in h".
 QString HeadingWithUnit(const TableText& t, int c) {
-    const QString heading = t.Cell(c, 0).trimmed();
-    return c < 3 ? heading : heading + QStringLiteral("/\ndB(A)");
+    QString heading = t.Cell(c, 0).trimmed();
+    if (c < 3) return heading.replace(QLatin1Char('/'), QLatin1String(" in "));
+    return heading + QStringLiteral("\nin dB(A)");
+}
+
+// font, made smaller where text would not fit width, so that neighbouring headings do not run
+// into each other; not below 5 points.
+QFont Fitting(QFont font, const QString& text, double width) {
+    while (font.pointSizeF() > 5) {
+        const QFontMetricsF m(font);
+        double widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, m.horizontalAdvance(line));
+        if (widest <= width) break;
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+    return font;
 }
 
 Block TableBlock(const TableText& t) {
@@ -240,7 +215,9 @@ Block TableBlock(const TableText& t) {
                                           column.width() - 4, h - (r == 0 ? 2 : 0));
                         const Qt::Alignment side = c == 0 ? Qt::AlignLeft : Qt::AlignRight;
                         if (r == 0) {
-                            p.drawText(cell, Qt::AlignBottom | side, HeadingWithUnit(t, c));
+                            const QString heading = HeadingWithUnit(t, c);
+                            p.setFont(Fitting(bold, heading, cell.width()));
+                            p.drawText(cell, Qt::AlignBottom | side, heading);
                         } else {
                             p.drawText(cell, Qt::AlignVCenter | side, t.Cell(c, r).trimmed());
                         }
@@ -375,6 +352,46 @@ Block HeadBlock(QPaintDevice* device, const ReportHead& head, const QImage& logo
             }};
 }
 
+// The summary: captions at the left, bold, their texts beside them, wrapped; a caption stands
+// also when its text is empty, as a field to fill in.
+Block SummaryBlock(QPaintDevice* device, const std::vector<SummaryLine>& lines, double width) {
+    const QFont font = Font(9);
+    const QFont bold = Font(9, true);
+    const double captionWidth = 42 * kPx;
+    const double textWidth = width - captionWidth;
+    constexpr double kRowGap = 1.5;  // [px]
+    std::vector<double> heights;
+    double height = 0;
+    for (const SummaryLine& l : lines) {
+        const double h =
+            std::max(TextHeight(device, l.caption + u':', bold, captionWidth),
+                     TextHeight(device, l.text.isEmpty() ? QStringLiteral(" ") : l.text, font,
+                                textWidth)) +
+            kRowGap;
+        heights.push_back(h);
+        height += h;
+    }
+    return {height, false,
+            [lines, heights, font, bold, captionWidth, textWidth](QCPPainter& p, const QRectF& area,
+                                                                  double) {
+                double y = area.top();
+                p.setPen(Qt::black);
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    const SummaryLine& l = lines[i];
+                    if (!l.caption.isEmpty()) {
+                        p.setFont(bold);
+                        p.drawText(QRectF(area.left(), y, captionWidth, heights[i]),
+                                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                                   l.caption + u':');
+                    }
+                    p.setFont(font);
+                    p.drawText(QRectF(area.left() + captionWidth, y, textWidth, heights[i]),
+                               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, l.text);
+                    y += heights[i];
+                }
+            }};
+}
+
 // Room to sign by hand, a line, and under it what goes there.
 Block SignatureBlock(double width) {
     const double room = 18 * kPx;
@@ -426,6 +443,7 @@ public:
     std::vector<Block> Blocks() {
         Head();
         Measurement();
+        Summary();
         Description();
         Protocol();
         Charts();
@@ -446,22 +464,45 @@ private:
     }
 
     void Measurement() {
-        const QString date =
-            content_.fileDate.isValid()
-                ? QLocale(QLocale::German, QLocale::Germany)
-                      .toString(content_.fileDate, QStringLiteral("dd.MM.yyyy, HH:mm 'Uhr'"))
-                : QStringLiteral("nicht gespeichert");
         Add(TextBlock(device_, QStringLiteral("Messbericht"), Font(18, true), width_));
         Add(TextBlock(device_, QStringLiteral("Datei: ") + content_.fileName, Font(10, true),
                       width_));
         Add(TextBlock(device_, ProgramLine(rec_), Font(9), width_));
-        Add(TextBlock(device_, QStringLiteral("Dateidatum: ") + date, Font(9), width_));
+        // The time of the measurement is the summary's; the file's save time is no time of the
+        // measurement and stands only where nothing better is known.
+        if (!KnowsStart()) {
+            const QString date =
+                content_.fileDate.isValid()
+                    ? QLocale(QLocale::German, QLocale::Germany)
+                          .toString(content_.fileDate, QStringLiteral("dd.MM.yyyy, HH:mm 'Uhr'"))
+                    : QStringLiteral("nicht gespeichert");
+            Add(TextBlock(device_, QStringLiteral("Dateidatum: ") + date, Font(9), width_));
+        }
         if (!Ev().damageNotice.isEmpty())
             Add(TextBlock(device_, Ev().damageNotice.trimmed(), Font(9, true), width_));
     }
 
+    bool KnowsStart() const {
+        for (const MeasurementLevel& m : View().assessment.measurements)
+            if (m.start.isValid()) return true;
+        return false;
+    }
+
+    void Summary() {
+        const MeasurementProtocol none;
+        const MeasurementProtocol& protocol = content_.protocol ? *content_.protocol : none;
+        Add(Heading(device_, QStringLiteral("Zusammenfassung"), width_));
+        Add(SummaryBlock(device_,
+                         SummaryLines(View(), protocol, PartiesOf(protocol, content_.head),
+                                      content_.reportDate, GetInterval(rec_), fmt_),
+                         width_));
+    }
+
     void Description() {
-        if (!content_.description || content_.description->isEmpty()) return;
+        // The text a read-out starts with is no description.
+        if (!content_.description || content_.description->isEmpty() ||
+            content_.description->toPlainText().trimmed() == DescriptionPlaceholder())
+            return;
         Add(Heading(device_, QStringLiteral("Beschreibung"), width_));
         Add(DescriptionBlock(device_, *content_.description, width_));
     }
@@ -484,6 +525,7 @@ private:
         charts_.push_back(LevelChart(Ev()));
         if (content_.levelView)
             charts_.back()->xAxis->setRange(content_.levelView->first, content_.levelView->second);
+        if (!Ev().twelve) ShowAsTheWindow(*charts_.back());
         Add(ChartBlock(charts_.back().get(), 88));
         charts_.push_back(LeqChart(Ev()));
         if (content_.leqView)
@@ -491,6 +533,17 @@ private:
         Add(ChartBlock(charts_.back().get(), 84));
         charts_.push_back(DistributionChart(Ev()));
         Add(ChartBlock(charts_.back().get(), 85));
+    }
+
+    // The level chart's markers and, where the window shows it, its time of day: the same
+    // items and ticker the window's chart uses, the start in the zone of every other time.
+    void ShowAsTheWindow(TChart& chart) {
+        if (content_.protocol)
+            ShadeMarkers(chart, content_.protocol->markers, ChartUnitSeconds(View()));
+        const std::vector<MeasurementLevel>& ms = View().assessment.measurements;
+        if (!content_.timeOfDay || ms.size() != 1 || !ms[0].start.isValid()) return;
+        chart.xAxis->setTicker(TimeOfDayTicker(ms[0].start, ChartUnitSeconds(View()) * 1000.0));
+        chart.xAxis->setLabel(TimeOfDayAxisTitle());
     }
 
     void Figures() {
@@ -515,27 +568,27 @@ private:
         };
 
         Add(Heading(device_, QStringLiteral("Beurteilung"), width_));
-        text({SampleNote(),
-              QStringLiteral("Ortszeit: Zeitzone %1.").arg(QString::fromUtf8(in.zone.id()))});
+        Add(Introducing(TextBlock(
+            device_,
+            SampleNote() + u'\n' +
+                QStringLiteral("Ortszeit: Zeitzone %1; alle Uhrzeiten des Berichts in dieser Zone.")
+                    .arg(QString::fromUtf8(in.zone.id())),
+            Font(8.5), width_)));
         for (const QString& problem : setup.problems)
             text(
                 {QStringLiteral("Nicht lesbare Angabe im Protokoll, nicht beurteilt: ") + problem});
-        Add(GridBlock(device_, MeasurementLevelTable(a, fmt), {1.5, 3, 3, 1.4, 1.6, 1.4, 2.6},
+        Add(GridBlock(device_, MeasurementLevelTable(a, fmt), {1.5, 3, 3, 1.6, 1.8, 1.4, 2.4},
                       width_));
-        if (const QStringList leftOut = LeftOutLines(protocol, fmt); !leftOut.isEmpty())
+        if (const QStringList leftOut = LeftOutLines(protocol, a, fmt); !leftOut.isEmpty())
             text(leftOut);
 
         if (a.hours) {
             Add(Heading(device_, QStringLiteral("Stunden (Ortszeit)"), width_));
-            std::optional<int> limit;
-            if (in.taLaerm) {
-                const AreaInfo& area = AreaOf(in.taLaerm->area);
-                limit = in.taLaerm->period == RatingPeriod::Tag ? area.dayLimit : area.nightLimit;
-            }
+            const AreaInfo* area = in.taLaerm ? &AreaOf(in.taLaerm->area) : nullptr;
             auto chart = std::make_unique<TChart>(QStringLiteral("ChartStunden"),
                                                   QStringLiteral("Stundenpegel"));
             SetUpHourlyChart(*chart);
-            ShowHourlyChart(*chart, HourlyChart(a, limit));
+            ShowHourlyChart(*chart, HourlyChart(a, area));
             PlaceLegendBelowPlot(*chart);  // over the plot it would hide the bars
             charts_.push_back(std::move(chart));
             Add(ChartBlock(charts_.back().get(), 70));
@@ -553,12 +606,14 @@ private:
 
         if (a.exposure) {
             Add(Heading(device_, QStringLiteral("Arbeitsplatz (LEX,8h)"), width_));
-            Add(GridBlock(device_, ExposureTable(a, in, fmt), {0.6, 3, 1, 1, 1, 3}, width_));
+            Add(GridBlock(device_, ExposureTable(a, in, fmt), {0.6, 2, 3, 0.9, 1.2, 1.1, 2.4},
+                          width_));
             text(ExposureResultLines(*a.exposure, fmt));
         }
         if (a.rating && in.taLaerm) {
             Add(Heading(device_, QStringLiteral("TA Lärm (Beurteilungspegel Lr)"), width_));
-            text({RatingInputLine(*a.rating, *in.taLaerm, fmt)});
+            Add(Introducing(TextBlock(device_, RatingInputLine(*a.rating, *in.taLaerm, fmt),
+                                      Font(8.5), width_)));
             Add(GridBlock(device_, RatingTable(a, in, fmt),
                           {0.6, 2.6, 0.8, 1, 1, 0.8, 0.8, 0.8, 2.4}, width_));
             text(RatingResultLines(*a.rating, *in.taLaerm, fmt));
@@ -591,12 +646,12 @@ int PaintReport(QCPPainter& painter, const MeasurementRecord& rec, const ReportC
                 const std::function<bool()>& newPage) {
     ReportSections sections(painter.device(), rec, content);
     const std::vector<Block> blocks = sections.Blocks();
-    const std::vector<Placement> placed = Layout(blocks);
+    const std::vector<ReportPlacement> placed = Layout(blocks);
     const int pages = placed.empty() ? 1 : placed.back().page + 1;
     for (int page = 0; page < pages; ++page) {
         if (page > 0 && !newPage()) return page;
-        for (const Placement& pl : placed)
-            if (pl.page == page) pl.block->paint(painter, pl.area, pl.offset);
+        for (const ReportPlacement& pl : placed)
+            if (pl.page == page) blocks[pl.block].paint(painter, pl.area, pl.offset);
         PaintFooter(painter, content.fileName, page + 1, pages);
     }
     return pages;

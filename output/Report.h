@@ -24,11 +24,17 @@ namespace kelvarn {
 struct ReportContent {
     QString fileName;                            // without folder
     QDateTime fileDate;                          // invalid when the record is not from a file
+    QDate reportDate = QDate::currentDate();     // the date the report is made
     const QTextDocument* description = nullptr;  // with its formatting; none: no description
     // The time axes of the level chart and of the LeQ chart as the window shows them, zoomed in;
     // none: the whole measurement.
     std::optional<std::pair<double, double>> levelView, leqView;
-    ReportHead head;                                // the firm's head and the signature line
+    // The level chart as the window's time-of-day view shows it: its axis in times of day from
+    // the start. The markers are shaded on it either way, as in the window.
+    bool timeOfDay = false;
+    // The firm's head, the signature line, and the client, order and signer where the protocol
+    // names none.
+    ReportHead head;
     const MeasurementProtocol* protocol = nullptr;  // none: the block says nothing is known
     // The zone of the assessment's clock hours and periods of the day.
     QTimeZone zone = QTimeZone::systemTimeZone();
@@ -44,7 +50,9 @@ struct ReportContent {
 constexpr int kReportDpi = 96;
 
 // Paints the report of rec, A4 portrait, in German, section by section: the firm's head (when
-// set), title, file, program and the file's date, the description, the level chart (the overview
+// set), title, file, program (and the file's date where no start is known), the summary (what,
+// where, when, by whom, for whom, the verdicts, report date, signer), the description (not the
+// read-out's placeholder), the level chart (the overview
 // for twelve measurements), the LeQ chart, the distribution, the figures table, the assessment
 // (where a start time or assessment inputs are known), and the line for
 // date and signature (when set); every page with a footer of file name, Kelvarn's version and

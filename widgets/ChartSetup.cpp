@@ -59,7 +59,7 @@ void SetUpLeqChart(TChart& c) {
     c.SetBottomAxis(QStringLiteral("min"), 0, 1, false);
     c.SetLeftAxis(kLevelAxis, 0, 110);
     c.AddLine(QStringLiteral("L95"), QColor(0xFF, 0x00, 0x00));
-    c.AddLine(QStringLiteral("Leq"), QColor(0xFF, 0x80, 0x40), 2);
+    c.AddLine(QStringLiteral("LeQ"), QColor(0xFF, 0x80, 0x40), 2);
     c.AddLine(QStringLiteral("L01"), QColor(0x00, 0x80, 0x00));
 }
 

@@ -96,7 +96,7 @@ QTableWidget* InputTable(const char* name, const QStringList& headings, QWidget*
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->horizontalHeader()->setStretchLastSection(true);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // Room to type into an empty "von/s" or "bis/s".
+    // Room to type into an empty "von in s" or "bis in s".
     t->horizontalHeader()->setMinimumSectionSize(56);
     t->horizontalHeader()->setSectionResizeMode(int(headings.size()) - 1, QHeaderView::Stretch);
     return t;
@@ -190,12 +190,12 @@ QWidget* AssessmentTab::Build() {
     auto* work = new QWidget;
     auto* workLayout = new QVBoxLayout(work);
     workLayout->setContentsMargins(4, 4, 4, 4);
-    tasks_ =
-        InputTable("BeurteilungTaetigkeiten",
-                   {QStringLiteral("Tätigkeit"), QStringLiteral("Messung"), QStringLiteral("von/s"),
-                    QStringLiteral("bis/s"), QStringLiteral("Te/h"), QStringLiteral("erfasst/h"),
-                    QStringLiteral("LAeq/dB(A)"), QStringLiteral("Hinweis")},
-                   work);
+    tasks_ = InputTable(
+        "BeurteilungTaetigkeiten",
+        {QStringLiteral("Tätigkeit"), QStringLiteral("Messung"), QStringLiteral("von in s"),
+         QStringLiteral("bis in s"), QStringLiteral("Te in h"), QStringLiteral("erfasst"),
+         QStringLiteral("LAeq in dB(A)"), QStringLiteral("Hinweis")},
+        work);
     tasks_->setToolTip(
         QStringLiteral("von/bis leer: die ganze Messung. Te: Einwirkzeit der Tätigkeit am "
                        "Arbeitstag"));
@@ -267,7 +267,7 @@ QWidget* AssessmentTab::Build() {
     choices->addWidget(area_, 1);
     choices->addWidget(new QLabel(QStringLiteral("Zeitraum:"), ta));
     choices->addWidget(period_);
-    choices->addWidget(new QLabel(QStringLiteral("Cmet/dB:"), ta));
+    choices->addWidget(new QLabel(QStringLiteral("Cmet in dB:"), ta));
     choices->addWidget(cMet_);
     auto* ticks = new QHBoxLayout;
     ticks->addWidget(messabschlag_);
@@ -275,12 +275,13 @@ QWidget* AssessmentTab::Build() {
     ticks->addStretch(1);
     taLayout->addLayout(choices);
     taLayout->addLayout(ticks);
-    parts_ = InputTable("BeurteilungTeilzeiten",
-                        {QStringLiteral("Messung"), QStringLiteral("von/s"),
-                         QStringLiteral("bis/s"), QStringLiteral("T_j/h"), QStringLiteral("KT/dB"),
-                         QStringLiteral("KI/dB"), QStringLiteral("KR"), QStringLiteral("erfasst/h"),
-                         QStringLiteral("LAeq/dB(A)"), QStringLiteral("Hinweis")},
-                        ta);
+    parts_ = InputTable(
+        "BeurteilungTeilzeiten",
+        {QStringLiteral("Messung"), QStringLiteral("von in s"), QStringLiteral("bis in s"),
+         QStringLiteral("T_j in h"), QStringLiteral("KT in dB"), QStringLiteral("KI in dB"),
+         QStringLiteral("KR"), QStringLiteral("erfasst"), QStringLiteral("LAeq in dB(A)"),
+         QStringLiteral("Hinweis")},
+        ta);
     parts_->setToolTip(
         QStringLiteral("von/bis leer: die ganze Messung. KR: Zuschlag für Ruhezeiten, 6 dB"));
     auto* partButtons = new QHBoxLayout;
@@ -334,12 +335,11 @@ void AssessmentTab::Show() {
         cMet_->setText(NumberText(ta.cMetDb));
     }
     const AreaInfo& area = AreaOf(ta.area);
-    const int limit = ta.period == RatingPeriod::Tag ? area.dayLimit : area.nightLimit;
 
     hourTable_->SetTable(kelvarn::HourTable(a, fmt));
     periodTable_->SetTable(kelvarn::PeriodTable(a, fmt));
     measurementTable_->SetTable(MeasurementLevelTable(a, fmt));
-    ShowHourlyChart(*hourChart_, HourlyChart(a, limit));
+    ShowHourlyChart(*hourChart_, HourlyChart(a, &area));
     hoursReason_->setText(
         a.hours ? QString()
                 : QStringLiteral("Stunden und Zeiträume nicht berechnet: ") + a.timeReason +
@@ -376,9 +376,9 @@ void AssessmentTab::ShowTasks() {
         SetCell(tasks_, r, kTaskFrom, OptionalText(task.range.fromS), true);
         SetCell(tasks_, r, kTaskTo, OptionalText(task.range.toS), true);
         SetCell(tasks_, r, kTaskTe, NumberText(task.teH), true);
-        SetCell(tasks_, r, kTaskCovered, results.Cell(3, r + 1), false);
-        SetCell(tasks_, r, kTaskLevel, results.Cell(4, r + 1), false);
-        SetCell(tasks_, r, kTaskNote, results.Cell(5, r + 1), false);
+        SetCell(tasks_, r, kTaskCovered, results.Cell(kExposureCovered, r + 1), false);
+        SetCell(tasks_, r, kTaskLevel, results.Cell(kExposureLevel, r + 1), false);
+        SetCell(tasks_, r, kTaskNote, results.Cell(kExposureNote, r + 1), false);
     }
 
     const QSignalBlocker blockUncertainty(uncertainty_);

@@ -30,29 +30,12 @@
 #include "document/TypedNumber.h"
 #include "files/Export.h"
 #include "widgets/Chart.h"
+#include "widgets/ChartTimeOfDay.h"
 #include "widgets/StringGrid.h"
 
 namespace kelvarn {
 
 namespace {
-
-// Labels of the time axis as times of day: a tick at x (in the program's unit) is the start
-// plus x units, in the local zone.
-class TimeOfDayTicker : public QCPAxisTicker {
-public:
-    TimeOfDayTicker(const QDateTime& start, double msPerUnit)
-        : start_(start.toLocalTime()), msPerUnit_(msPerUnit) {}
-
-protected:
-    QString getTickLabel(double tick, const QLocale&, QChar, int) override {
-        return start_.addMSecs(qint64(std::llround(tick * msPerUnit_)))
-            .toString(QStringLiteral("HH:mm:ss"));
-    }
-
-private:
-    QDateTime start_;
-    double msPerUnit_;
-};
 
 QLineEdit* Line(const char* name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
@@ -123,11 +106,22 @@ QWidget* ProtocolTab::Build() {
     instrument_ = Line("Messgeraet", siteBox);
     purpose_ = Line("Auftrag", siteBox);
     weather_ = Line("Wetter", siteBox);
+    client_ = Line("Auftraggeber", siteBox);
+    orderRef_ = Line("Auftragsnummer", siteBox);
+    signer_ = Line("Unterzeichner", siteBox);
+    signerRole_ = Line("Funktion", siteBox);
+    // Empty: the report takes what the "Bericht" settings name.
+    for (QLineEdit* e : {client_, orderRef_, signer_, signerRole_})
+        e->setPlaceholderText(QStringLiteral("wie in den Einstellungen"));
     form->addRow(QStringLiteral("Messort:"), site_);
     form->addRow(QStringLiteral("Messende(r):"), operator_);
     form->addRow(QStringLiteral("Messgerät:"), instrument_);
     form->addRow(QStringLiteral("Auftrag/Zweck:"), purpose_);
     form->addRow(QStringLiteral("Wetter:"), weather_);
+    form->addRow(QStringLiteral("Auftraggeber:"), client_);
+    form->addRow(QStringLiteral("Auftragsnummer:"), orderRef_);
+    form->addRow(QStringLiteral("Unterzeichner(in):"), signer_);
+    form->addRow(QStringLiteral("Funktion:"), signerRole_);
     left->addWidget(siteBox);
 
     auto* calBox = new QGroupBox(QStringLiteral("Kalibrierung"), page_);
@@ -177,11 +171,16 @@ QWidget* ProtocolTab::Build() {
     markLayout->addLayout(markButtons);
     columns->addWidget(markBox, 5);
 
-    const std::pair<QLineEdit*, ProtocolField> texts[] = {{site_, ProtocolField::kSite},
-                                                          {operator_, ProtocolField::kOperator},
-                                                          {instrument_, ProtocolField::kInstrument},
-                                                          {purpose_, ProtocolField::kPurpose},
-                                                          {weather_, ProtocolField::kWeather}};
+    const std::pair<QLineEdit*, ProtocolField> texts[] = {
+        {site_, ProtocolField::kSite},
+        {operator_, ProtocolField::kOperator},
+        {instrument_, ProtocolField::kInstrument},
+        {purpose_, ProtocolField::kPurpose},
+        {weather_, ProtocolField::kWeather},
+        {client_, ProtocolField::kClient},
+        {orderRef_, ProtocolField::kOrderRef},
+        {signer_, ProtocolField::kSigner},
+        {signerRole_, ProtocolField::kSignerRole}};
     for (const auto& [edit, field] : texts)
         connect(edit, &QLineEdit::textEdited, this, [this, f = field](const QString& text) {
             (void)SetProtocolText(c_.document, f, text);
@@ -218,11 +217,10 @@ void ProtocolTab::Show() {
     }
     if (count > 0 && starts_->currentRow() < 0) starts_->selectRow(0);
 
-    const std::pair<QLineEdit*, const QString*> texts[] = {{site_, &p.site},
-                                                           {operator_, &p.operator_},
-                                                           {instrument_, &p.instrument},
-                                                           {purpose_, &p.purpose},
-                                                           {weather_, &p.weather}};
+    const std::pair<QLineEdit*, const QString*> texts[] = {
+        {site_, &p.site},         {operator_, &p.operator_}, {instrument_, &p.instrument},
+        {purpose_, &p.purpose},   {weather_, &p.weather},    {client_, &p.client},
+        {orderRef_, &p.orderRef}, {signer_, &p.signer},      {signerRole_, &p.signerRole}};
     for (const auto& [edit, value] : texts)
         if (edit->text() != *value) edit->setText(*value);
     // A notice on an earlier input of the assessment is done with.
@@ -247,17 +245,22 @@ void ProtocolTab::Show() {
     ShowTimeOfDay();
 }
 
+bool ProtocolTab::TimeOfDayShown() const {
+    return timeOfDay_ && timeOfDay_->isEnabled() && timeOfDay_->isChecked();
+}
+
 void ProtocolTab::ShowTimeOfDay() {
-    const ProtocolStart* s = c_.document.Protocol().StartOf(1);
-    const bool known = s && s->start.isValid() && c_.document.View().shape.Measurements() == 1;
+    // The start in the zone of every other time the view gives, as the report shows it.
+    const DocumentView& view = c_.document.View();
+    const QDateTime start =
+        view.assessment.measurements.empty() ? QDateTime() : view.assessment.measurements[0].start;
+    const bool known = start.isValid() && view.shape.Measurements() == 1;
     timeOfDay_->setEnabled(known);
-    const double msPerUnit = ChartUnitSeconds(c_.document.View()) * 1000.0;
+    const double msPerUnit = ChartUnitSeconds(view) * 1000.0;
     const bool on = known && timeOfDay_->isChecked();
-    r_.levelChart->xAxis->setTicker(
-        on ? QSharedPointer<QCPAxisTicker>(new TimeOfDayTicker(s->start, msPerUnit))
-           : plainTicker_);
+    r_.levelChart->xAxis->setTicker(on ? TimeOfDayTicker(start, msPerUnit) : plainTicker_);
     // The axis title says what the labels are: "t/h" over times of day would mislead.
-    const QString kTimeOfDayAxis = QStringLiteral("Uhrzeit");
+    const QString kTimeOfDayAxis = TimeOfDayAxisTitle();
     const QString axisLabel = r_.levelChart->xAxis->label();
     if (on && axisLabel != kTimeOfDayAxis) {
         plainAxisLabel_ = axisLabel;
@@ -273,13 +276,12 @@ void ProtocolTab::ShowTimeOfDay() {
     if (on == shown) return;
     if (on) {
         plainColumn_.clear();
-        const QStringList times =
-            IntervalBeginnings(s->start, GetInterval(c_.document.Record()), table.Rows() - 1);
+        const int interval = GetInterval(c_.document.Record());
         for (int r = 0; r < table.Rows(); ++r) {
             plainColumn_ << table.Cell(0, r);
             table.SetCell(0, r,
                           r == 0 ? QStringLiteral("Uhrzeit")
-                                 : QDateTime::fromString(times[r - 1], Qt::ISODateWithMs)
+                                 : start.addMSecs(int64_t(r - 1) * interval)
                                        .toString(QStringLiteral("HH:mm:ss")));
         }
     } else {
@@ -316,33 +318,8 @@ void ProtocolTab::ProposeMarker(double from, double to) {
 
 void ProtocolTab::ShowMarkerShading() {
     for (QCPAbstractItem* item : shading_) r_.levelChart->removeItem(item);
-    shading_.clear();
-    const double toUnit = 1.0 / ChartUnitSeconds(c_.document.View());
-    for (const ProtocolMarker& mk : c_.document.Protocol().markers) {
-        if (mk.measurement != 1) continue;
-        // Left-out ranges grey over the whole height; events outlined with their text on top.
-        auto* rect = new QCPItemRect(r_.levelChart);
-        rect->topLeft->setTypeX(QCPItemPosition::ptPlotCoords);
-        rect->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        rect->bottomRight->setTypeX(QCPItemPosition::ptPlotCoords);
-        rect->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        rect->topLeft->setCoords(mk.fromS * toUnit, 0);
-        rect->bottomRight->setCoords(mk.toS * toUnit, 1);
-        const bool left = mk.kind == MarkerKind::kFremdgeraeusch;
-        rect->setPen(left ? Qt::NoPen : QPen(QColor(0, 120, 0), 1, Qt::DashLine));
-        rect->setBrush(left ? QColor(120, 120, 120, 70) : QColor(0, 160, 0, 25));
-        shading_.push_back(rect);
-        if (!left && !mk.text.isEmpty()) {
-            auto* label = new QCPItemText(r_.levelChart);
-            label->position->setTypeX(QCPItemPosition::ptPlotCoords);
-            label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-            label->position->setCoords((mk.fromS + mk.toS) / 2 * toUnit, 0.02);
-            label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            label->setText(mk.text);
-            label->setColor(QColor(0, 100, 0));
-            shading_.push_back(label);
-        }
-    }
+    shading_ = ShadeMarkers(*r_.levelChart, c_.document.Protocol().markers,
+                            ChartUnitSeconds(c_.document.View()));
     r_.levelChart->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -53,6 +53,8 @@ public:
     void Show();
     // The start field shows the start of the measurement chosen in the list, where one is known.
     void ShowSelectedStart();
+    // Whether the level chart shows the time of day ("Uhrzeit" ticked and usable).
+    bool TimeOfDayShown() const;
 
 private:
     void SetStartClicked();
@@ -79,6 +81,10 @@ private:
     QLineEdit* instrument_ = nullptr;
     QLineEdit* purpose_ = nullptr;
     QLineEdit* weather_ = nullptr;
+    QLineEdit* client_ = nullptr;
+    QLineEdit* orderRef_ = nullptr;
+    QLineEdit* signer_ = nullptr;
+    QLineEdit* signerRole_ = nullptr;
     QLineEdit* reference_ = nullptr;
     QLineEdit* before_ = nullptr;
     QLineEdit* after_ = nullptr;

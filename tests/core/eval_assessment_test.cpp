@@ -15,6 +15,7 @@
 #include "eval/AssessmentText.h"
 #include "eval/AssessmentView.h"
 #include "eval/Figures.h"
+#include "eval/TimeText.h"
 #include "eval_records.h"
 
 using namespace kelvarn;
@@ -553,7 +554,7 @@ TEST(AssessmentSetup, TakesStartsMarkersAndInputsFromTheProtocol) {
 }
 
 // What the sub-tab and the report show of 21:30 to midnight with 22:00-22:30 left out:
-// the tables' texts and the chart's day and night bars with the limit across them.
+// the tables' texts and the chart's day and night bars, each period under its own limit.
 TEST(AssessmentView, TablesAndHourlyChart) {
     AssessmentInput in = One(Measured(1, At(2026, 6, 10, 21, 30), 60, 150, [](int k) {
         return k < 30 ? 60.0 : 50.0;  // 21:30-22:00 at 60, then 50
@@ -566,15 +567,17 @@ TEST(AssessmentView, TablesAndHourlyChart) {
     ASSERT_EQ(hours.Rows(), 4);  // heading, 21, 22, 23
     EXPECT_EQ(hours.Cell(0, 1), "10.06.2026 21:00:00 +02:00");
     EXPECT_EQ(hours.Cell(1, 1), "Tag");
-    EXPECT_EQ(hours.Cell(2, 1), "30,0");
+    EXPECT_EQ(hours.Cell(2, 0), "erfasst in h:min:s");
+    EXPECT_EQ(hours.Cell(3, 0), "LAeq in dB(A)");
+    EXPECT_EQ(hours.Cell(2, 1), "0:30:00");
     EXPECT_EQ(hours.Cell(3, 1), "60,0");
     EXPECT_EQ(hours.Cell(1, 2), "Nacht");
-    EXPECT_EQ(hours.Cell(2, 2), "30,0");
+    EXPECT_EQ(hours.Cell(2, 2), "0:30:00");
     EXPECT_EQ(hours.Cell(3, 2), "50,0");
 
     const TableText periods = PeriodTable(a, comma);
     EXPECT_EQ(periods.Cell(0, 2), "Nacht 22–06 Uhr");
-    EXPECT_EQ(periods.Cell(1, 2), "1,50");
+    EXPECT_EQ(periods.Cell(1, 2), "1:30:00");
     EXPECT_EQ(periods.Cell(2, 2), "50,0");
     EXPECT_EQ(periods.Cell(0, 3), "Lden-Tag 06–18 Uhr");
     EXPECT_EQ(periods.Cell(2, 3), "–");
@@ -584,24 +587,75 @@ TEST(AssessmentView, TablesAndHourlyChart) {
     EXPECT_EQ(periods.Cell(2, 7), "50,0");  // 23:00 is the one whole night hour
     EXPECT_TRUE(periods.Cell(3, 7).contains("23:00:00"));
 
-    const HourlyChartData chart = HourlyChart(a, 40);
+    // allgemeines Wohngebiet: 55 dB(A) over the day hour 21:00, 40 dB(A) over the night hours,
+    // the line broken between them.
+    const AreaInfo& area = AreaOf(AreaType::Wa);
+    const HourlyChartData chart = HourlyChart(a, &area);
     EXPECT_EQ(chart.labels, (std::vector<QString>{"21:00", "22:00", "23:00"}));
     EXPECT_EQ(chart.day.x, (std::vector<double>{0}));
     EXPECT_EQ(chart.night.x, (std::vector<double>{1, 2}));
     EXPECT_EQ(chart.night.y, (std::vector<double>{50, 50}));
-    EXPECT_EQ(chart.limit.y, (std::vector<double>{40, 40}));
-    EXPECT_EQ(chart.limit.x, (std::vector<double>{-0.5, 2.5}));
-    EXPECT_TRUE(HourlyChart(a, std::nullopt).limit.Empty());
+    EXPECT_EQ(chart.limit.x, (std::vector<double>{-0.5, 0.5, 0.5, 0.5, 1.5, 1.5, 2.5}));
+    ASSERT_EQ(chart.limit.y.size(), 7u);
+    const double limits[] = {55, 55, 0, 40, 40, 40, 40};
+    for (size_t i = 0; i < 7; ++i) {
+        if (i == 2)
+            EXPECT_TRUE(std::isnan(chart.limit.y[i])) << "a gap where the period changes";
+        else
+            EXPECT_EQ(chart.limit.y[i], limits[i]) << i;
+    }
+    EXPECT_TRUE(HourlyChart(a, nullptr).limit.Empty());
 
-    // A measurement shorter than 0,01 h does not read as nothing measured.
+    // Covered and left-out times in h:min:s: ten seconds are not "0,0028" hours.
     const Assessment brief = Assess(One(Measured(1, QDateTime(), 1, 10, [](int) { return 70.0; })));
-    EXPECT_EQ(MeasurementLevelTable(brief, comma).Cell(3, 1), "0,0028");
-    EXPECT_EQ(MeasurementLevelTable(a, comma).Cell(3, 1), "2,00");
+    EXPECT_EQ(MeasurementLevelTable(brief, comma).Cell(3, 1), "0:00:10");
+    EXPECT_EQ(MeasurementLevelTable(a, comma).Cell(3, 1), "2:00:00");
+    EXPECT_EQ(MeasurementLevelTable(a, comma).Cell(4, 1), "0:30:00");
+    EXPECT_EQ(MeasurementLevelTable(a, comma).Cell(4, 0), "ausgelassen in h:min:s");
 
     // Without a start time there are no hours; the periods say why.
     in.measurements[0].start = QDateTime();
     const Assessment none = Assess(in);
     EXPECT_EQ(HourTable(none, comma).Rows(), 1);
     EXPECT_EQ(PeriodTable(none, comma).Cell(3, 1), none.timeReason);
-    EXPECT_TRUE(HourlyChart(none, 40).labels.empty());
+    EXPECT_TRUE(HourlyChart(none, &area).labels.empty());
+}
+
+TEST(TimeText, DurationsAreHoursMinutesSecondsWithTenthsOnlyWhereThere) {
+    const NumberFormat comma(QLatin1Char(','));
+    const std::pair<double, const char*> cases[] = {
+        {7185.395538, "1:59:45,4"}, {10, "0:00:10"},     {9.99, "0:00:10"},    {0.02, "0:00:00"},
+        {0.06, "0:00:00,1"},        {93600, "26:00:00"}, {3599.95, "1:00:00"}, {-90, "-0:01:30"}};
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(DurationText(seconds, comma), text) << seconds;
+    EXPECT_EQ(DurationText(1.5, NumberFormat(QLatin1Char('.'))), "0:00:01.5");
+}
+
+TEST(TimeText, TimesOfDayFromTheStartInItsZone) {
+    const NumberFormat comma(QLatin1Char(','));
+    const QDateTime start = QDateTime::fromString("2026-06-10T22:30:00+02:00", Qt::ISODate);
+    EXPECT_EQ(ClockText(start, 0, comma), "10.06.2026 22:30:00 +02:00");
+    EXPECT_EQ(ClockText(start, 28741.6, comma), "11.06.2026 06:29:01,6 +02:00");
+    struct Case {
+        double from, to;
+        const char* text;
+    };
+    const Case cases[] = {
+        {600, 1200, "10.06.2026 22:40:00 bis 22:50:00 +02:00"},
+        {1800, 7200, "10.06.2026 23:00:00 +02:00 bis 11.06.2026 00:30:00 +02:00"},
+        {0.5, 2, "10.06.2026 22:30:00,5 bis 22:30:02 +02:00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClockSpanText(start, c.from, c.to, comma), c.text);
+
+    // A range of a task or part: open ends are the measurement's start and end; without a
+    // start the seconds stay.
+    MeasurementLevel m;
+    m.number = 2;
+    m.start = start;
+    m.end = start.addSecs(7200);
+    EXPECT_EQ(RangeTimeText({2, 1800.0, std::nullopt}, &m, comma),
+              "Messung 2, 10.06.2026 23:00:00 +02:00 bis 11.06.2026 00:30:00 +02:00");
+    EXPECT_EQ(RangeTimeText({2, std::nullopt, 600.0}, &m, comma),
+              "Messung 2, 10.06.2026 22:30:00 bis 22:40:00 +02:00");
+    EXPECT_EQ(RangeTimeText({2, 120.0, std::nullopt}, nullptr, comma), "Messung 2, 120–Ende s");
 }

@@ -60,7 +60,7 @@ TEST(LeqCurves, SectionsOfTheSingleMeasurementPrograms) {
 
         // Step curves: two points per section, the same value at both edges.
         const SeriesData& leq = ev.leqSeries[1];
-        EXPECT_EQ(leq.name, "Leq");
+        EXPECT_EQ(leq.name, "LeQ");
         ASSERT_EQ(leq.Count(), 2 * c.W);
         EXPECT_EQ(leq.x.front(), 0.0);
         EXPECT_NEAR(leq.x[1], c.edge, 1e-9);

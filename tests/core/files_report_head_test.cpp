@@ -98,6 +98,29 @@ TEST_F(ReportHeadTest, EachFieldIsStoredOnItsOwn) {
               "Anschrift=Hafen 2\\nKiel\n");
 }
 
+// The client, order and signer the first page names where a protocol names none: each under
+// its key, one line, read back as written; a head written whole keeps them.
+TEST_F(ReportHeadTest, ThePartiesAreStoredUnderTheirKeys) {
+    ASSERT_TRUE(WriteReportClient(QStringLiteral("Stadtwerke\nKiel")));
+    ASSERT_TRUE(WriteReportOrderRef(QStringLiteral("SW-117")));
+    ASSERT_TRUE(WriteReportSigner(QStringLiteral("Eva Nord")));
+    ASSERT_TRUE(WriteReportSignerRole(QStringLiteral("Sachverständige")));
+    EXPECT_EQ(test::SettingsText(folder),
+              "[Bericht]\nAuftraggeber=Stadtwerke Kiel\nAuftragsnummer=SW-117\n"
+              "Unterzeichner=Eva Nord\nFunktion=Sachverständige\n");
+    ReportHead head = ReadReportHead();
+    EXPECT_EQ(head.client, QStringLiteral("Stadtwerke Kiel"));
+    EXPECT_EQ(head.orderRef, QStringLiteral("SW-117"));
+    EXPECT_EQ(head.signer, QStringLiteral("Eva Nord"));
+    EXPECT_EQ(head.signerRole, QStringLiteral("Sachverständige"));
+    EXPECT_TRUE(head.IsEmpty()) << "no firm's head for all that";
+
+    head.company = QStringLiteral("Messdienst");
+    head.signer = QStringLiteral("Jan Ost");
+    ASSERT_TRUE(WriteReportHead(head));
+    EXPECT_EQ(ReadReportHead(), head);
+}
+
 TEST_F(ReportHeadTest, AFileThatCannotBeWrittenIsReported) {
     // The settings folder is a file: nothing can be stored in it.
     test::WriteBytes(folder, "no folder");

@@ -53,7 +53,7 @@ QJsonObject Json(const CliRun& r) {
 
 }  // namespace
 
-TEST_F(AssessCliTest, JsonOfADayInTheProcessZone) {
+TEST_F(AssessCliTest, JsonOfADayOnTheMeasurementsClock) {
     const QString f = SaveF("f.dba", 150);  // 50 dB(A)
     const CliRun r = Cli({"assess", f, "--start", "2026-06-10T21:00:00+02:00", "--format", "json"},
                          "Europe/Berlin");
@@ -79,12 +79,15 @@ TEST_F(AssessCliTest, JsonOfADayInTheProcessZone) {
     EXPECT_TRUE(j["lr"].isNull());
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 
-    // The same start seen from New York: the hours are that zone's.
+    // The same start seen from New York: the hours stay the measurement's clock, at the offset
+    // it was entered with, as the window and the report give them.
     const CliRun ny = Cli({"assess", f, "--start", "2026-06-10T21:00:00+02:00", "--format", "json"},
                           "America/New_York");
     ASSERT_EQ(ny.exitCode, 0) << ny.err.toStdString();
     EXPECT_EQ(Json(ny)["hours"].toArray()[0].toObject()["start"].toString(),
-              "2026-06-10T15:00:00-04:00");
+              "2026-06-10T21:00:00+02:00");
+    EXPECT_EQ(Json(ny)["loudest_night_hour"].toObject()["start"].toString(),
+              "2026-06-10T22:00:00+02:00");
     // A start without an offset is local time of the process.
     const CliRun local =
         Cli({"assess", f, "--start", "2026-06-10T21:00:00", "--format", "json"}, "Europe/Berlin");
@@ -112,9 +115,9 @@ TEST_F(AssessCliTest, TextOfAnEarlyStoppedRecord) {
     const QString text = QString::fromUtf8(r.out);
     EXPECT_TRUE(
         text.contains("Messung 1: 10.06.2026 06:00:00 +02:00 bis 10.06.2026 18:00:00 "
-                      "+02:00, erfasst 43200 s, LAeq 58,0 dB(A)"))
+                      "+02:00, erfasst 12:00:00, LAeq 58,0 dB(A)"))
         << text.toStdString();
-    EXPECT_TRUE(text.contains("Nacht 22–06 Uhr: erfasst 0 s, LAeq – (keine gemessene Zeit)"));
+    EXPECT_TRUE(text.contains("Nacht 22–06 Uhr: erfasst 0:00:00, LAeq – (keine gemessene Zeit)"));
     EXPECT_TRUE(
         text.contains("Lden des Messzeitraums (orientierend): nicht berechnet: keine "
                       "gemessene Zeit im Zeitraum Abend 18–22 Uhr, Nacht 22–06 Uhr"));
@@ -159,7 +162,8 @@ TEST_F(AssessCliTest, ReadsTheProtocolBesideTheFile) {
     const CliRun text = Cli({"assess", f}, "Europe/Berlin", "de_DE.UTF-8");
     ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
     EXPECT_TRUE(text.out.startsWith("Messprotokoll: " + ProtocolFileName(f).toUtf8()));
-    EXPECT_TRUE(QString::fromUtf8(text.out).contains("ausgelassen (Fremdgeräusch): 0–3600 s"));
+    EXPECT_TRUE(QString::fromUtf8(text.out).contains(
+        "ausgelassen (Fremdgeräusch): 10.06.2026 06:00:00 bis 07:00:00 +02:00"));
 
     // --start moves the measurement; the markers and inputs stay.
     const CliRun moved = Cli(

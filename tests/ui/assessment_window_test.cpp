@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <cmath>
 
 #include "DocumentSupport.h"
 #include "FakeSeams.h"
@@ -111,11 +112,11 @@ TEST_F(AssessmentWindowTest, ShowsTheHoursAndPeriodsOfARecordWithAStart) {
     EXPECT_TRUE(hours.Cell(0, 1).startsWith("10.06.2026 21:00:00"))
         << hours.Cell(0, 1).toStdString();
     EXPECT_EQ(hours.Cell(1, 1), "Tag");
-    EXPECT_EQ(hours.Cell(2, 1), "30,0");
+    EXPECT_EQ(hours.Cell(2, 1), "0:30:00");
     EXPECT_EQ(hours.Cell(3, 1), "50,0");
     EXPECT_EQ(hours.Cell(1, 2), "Nacht");
     const TableText periods = form.Controls().GridZeitraeume->Table();
-    EXPECT_EQ(periods.Cell(1, 1), "0,50");
+    EXPECT_EQ(periods.Cell(1, 1), "0:30:00");
     EXPECT_EQ(periods.Cell(2, 1), "50,0");
     EXPECT_EQ(periods.Cell(2, 2), "50,0");
     // No Lden without day (06-18) time, no whole night hour: reasons, not levels.
@@ -123,23 +124,30 @@ TEST_F(AssessmentWindowTest, ShowsTheHoursAndPeriodsOfARecordWithAStart) {
     EXPECT_FALSE(periods.Cell(3, 6).isEmpty());
     EXPECT_EQ(periods.Cell(2, 7), "–");
     EXPECT_FALSE(periods.Cell(3, 7).isEmpty());
-    // One day bar, one night bar, and the limit of the area by day (allgemeines Wohngebiet).
+    // One day bar, one night bar, and the limits of the area (allgemeines Wohngebiet): 55 over
+    // the day hour, 40 over the night hour, broken between them.
     EXPECT_TRUE(reason->isHidden());
     EXPECT_EQ(form.Controls().ChartBeurteilung->Points(0).y, std::vector<double>{50.0});
     EXPECT_EQ(form.Controls().ChartBeurteilung->Points(1).y, std::vector<double>{50.0});
-    EXPECT_EQ(form.Controls().ChartBeurteilung->Points(2).y, (std::vector<double>{55.0, 55.0}));
+    const auto limits = [&] {
+        QStringList y;
+        for (double v : form.Controls().ChartBeurteilung->Points(2).y)
+            y << (std::isnan(v) ? QStringLiteral("-") : QString::number(v));
+        return y.join(' ');
+    };
+    EXPECT_EQ(limits(), "55 55 - 40 40");
     // A marker of foreign noise over the first half hour leaves the night hour alone.
     Find<QPushButton>("MarkeHinzufuegen")->click();
     auto* markers = Find<QTableWidget>("ProtokollMarken");
     markers->item(0, 2)->setText("1800");
-    EXPECT_EQ(form.Controls().GridStunden->Cell(2, 1), "0,0");
+    EXPECT_EQ(form.Controls().GridStunden->Cell(2, 1), "0:00:00");
     EXPECT_EQ(form.Controls().GridStunden->Cell(3, 1), "–");
-    EXPECT_EQ(form.Controls().GridMessungen->Cell(4, 1), "1800");
+    EXPECT_EQ(form.Controls().GridMessungen->Cell(4, 1), "0:30:00");
     EXPECT_EQ(form.Controls().ChartBeurteilung->PointCount(0), 0);
     EXPECT_EQ(form.Controls().ChartBeurteilung->Points(1).y, std::vector<double>{50.0});
-    // The area's night limit once Nacht is chosen; choosing alone is an input kept.
+    // Each period keeps its own limit whichever is rated; choosing alone is an input kept.
     Find<QComboBox>("BeurteilungZeitraum")->setCurrentIndex(1);
-    EXPECT_EQ(form.Controls().ChartBeurteilung->Points(2).y, (std::vector<double>{40.0, 40.0}));
+    EXPECT_EQ(limits(), "55 55 - 40 40");
     ASSERT_TRUE(form.Document().Protocol().taLaerm);
     EXPECT_EQ(form.Document().Protocol().taLaerm->period, RatingPeriod::Nacht);
 }
@@ -178,7 +186,7 @@ TEST_F(AssessmentWindowTest, EditingATaskGivesTheLex8h) {
     ASSERT_EQ(tasks.size(), 2u);
     EXPECT_EQ(tasks[1].range.toS, 1800.0);
     EXPECT_FALSE(tasks[1].range.fromS);
-    EXPECT_EQ(Tasks()->item(1, 5)->text(), "0,50");
+    EXPECT_EQ(Tasks()->item(1, 5)->text(), "0:30:00");
     EXPECT_TRUE(Lex().startsWith("LEX,8h = 85,0 dB(A)\n")) << Lex().toStdString();
 
     Tasks()->setCurrentCell(0, 0);

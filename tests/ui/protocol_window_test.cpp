@@ -284,11 +284,11 @@ TEST_F(ProtocolWindowTest, TheLevelTableAndChartCanShowTheTimeOfDay) {
     const QString axisTitle = form.Controls().Chart1->xAxis->label();
     box->setChecked(true);
     EXPECT_EQ(form.Controls().grid->Table().Cell(0, 0), "Uhrzeit");
+    // The times of day as the start was entered, at its offset, whatever the process's zone.
     EXPECT_EQ(form.Controls().Chart1->xAxis->label(), "Uhrzeit");
-    EXPECT_EQ(form.Controls().grid->Table().Cell(0, 1), start.toLocalTime().toString("HH:mm:ss"));
+    EXPECT_EQ(form.Controls().grid->Table().Cell(0, 1), start.toString("HH:mm:ss"));
     // Point 1001 would be 60 s on: point 18 is 1,02 s after the start.
-    EXPECT_EQ(form.Controls().grid->Table().Cell(0, 18),
-              start.addMSecs(1020).toLocalTime().toString("HH:mm:ss"));
+    EXPECT_EQ(form.Controls().grid->Table().Cell(0, 18), start.addMSecs(1020).toString("HH:mm:ss"));
     EXPECT_EQ(form.Controls().grid->Table().Cell(1, 1), before.Cell(1, 1));
     // The chart's axis labels are times of day as well.
     QVector<double> ticks;
@@ -296,8 +296,7 @@ TEST_F(ProtocolWindowTest, TheLevelTableAndChartCanShowTheTimeOfDay) {
     form.Controls().Chart1->xAxis->ticker()->generate(QCPRange(0, 1), QLocale(), 'g', 6, ticks,
                                                       nullptr, &labels);
     ASSERT_FALSE(labels.isEmpty());
-    EXPECT_EQ(labels[0],
-              start.addMSecs(qint64(ticks[0] * 60000)).toLocalTime().toString("HH:mm:ss"));
+    EXPECT_EQ(labels[0], start.addMSecs(qint64(ticks[0] * 60000)).toString("HH:mm:ss"));
     box->setChecked(false);
     EXPECT_EQ(form.Controls().grid->Table(), before);
     EXPECT_EQ(form.Controls().Chart1->xAxis->label(), axisTitle);

@@ -78,7 +78,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ReportTest, EveryProgramMakesOneOrTwoA4PagesWithItsContent) {
+TEST_F(ReportTest, EveryProgramMakesOneToThreeA4PagesWithItsContent) {
     QTextDocument description;
     Describe(description, "Messung an der Kreuzung", "Hauptstraße");
     for (int row = 1; row <= 9; ++row) {
@@ -94,7 +94,8 @@ TEST_F(ReportTest, EveryProgramMakesOneOrTwoA4PagesWithItsContent) {
 
         const PdfFacts facts = ReadPdf(pdf);
         EXPECT_GE(facts.pages, 1);
-        EXPECT_LE(facts.pages, 2);
+        // The summary on the first page moves the twelve measurements' charts to a third.
+        EXPECT_LE(facts.pages, 3);
         EXPECT_NEAR(facts.pageSize.width(), 595.3, 1.0);  // A4 portrait [pt]
         EXPECT_NEAR(facts.pageSize.height(), 841.9, 1.0);
         const QString text = PdfText(pdf);
@@ -104,10 +105,11 @@ TEST_F(ReportTest, EveryProgramMakesOneOrTwoA4PagesWithItsContent) {
         EXPECT_FALSE(text.contains(".BIN")) << text.toStdString();
         EXPECT_TRUE(text.contains("Dateidatum: 04.03.2026, 09:15 Uhr"));
         EXPECT_TRUE(text.contains("Messung an der Kreuzung Hauptstraße"));
-        // Level headings carry their unit, over two lines.
-        for (const char* heading : {"LAeq/", "Lmax/", "L95/"})
+        // Level headings carry their unit as every heading does, "in dB(A)" under the name.
+        for (const char* heading : {"LAeq", "Lmax", "L95"})
             EXPECT_TRUE(text.contains(heading)) << heading;
-        EXPECT_TRUE(text.contains("dB(A)"));
+        EXPECT_GE(text.count("in dB(A)"), 10) << "one for each level column";
+        EXPECT_FALSE(text.contains("LAeq/"));
         EXPECT_EQ(text.count("Kelvarn " KELVARN_VERSION), facts.pages) << "in every footer";
         EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %1").arg(facts.pages)));
         EXPECT_FALSE(text.contains("Datum, Unterschrift")) << "not asked for";
@@ -156,11 +158,13 @@ TEST_F(ReportTest, TheProtocolBlockAndTheIndicativeNote) {
     for (const char* part :
          {"Messprotokoll", "Messort: Hof der Schule", "Messgerät: Zelle 17",
           "Messende(r): nicht angegeben",
-          // 12 h measured: the end is the start plus the measured time.
-          "Messung 1: Beginn spätestens 10.06.2026 20:00:00, Ende spätestens 11.06.2026 08:00:00 "
-          "(geschätzt)",
+          // 12 h measured: the end is the start plus the measured time, both in the zone of the
+          // stored offset.
+          "Messung 1: Beginn spätestens 10.06.2026 20:00:00 +02:00, Ende spätestens 11.06.2026 "
+          "08:00:00 +02:00 (geschätzt)",
           "Kalibrierung: Kalibrator 94,0 dB, vorher 94,1 dB, nachher 93,4 dB, Abweichung -0,7 dB",
-          "Kalibrierabweichung über 0,5 dB", "Marke: Messung 1, 120,0 s bis 300,0 s, Fremdgeräusch",
+          "Kalibrierabweichung über 0,5 dB",
+          "Marke: Messung 1, 10.06.2026 20:02:00 bis 20:05:00 +02:00, Fremdgeräusch",
           "Orientierende Messung: Die Zelle ist kein geeichtes Schallpegelmessgerät der Klasse 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
 
@@ -202,8 +206,9 @@ TEST_F(ReportTest, TheAssessmentWithItsFormulasAndInputs) {
     for (const char* part :
          {"Beurteilung", "jeder Pegelwert gilt als Pegel seines Messintervalls",
           "Zeitzone Europe/Berlin",
-          "Als Fremdgeräusch ausgelassen: Messung 1: 0,0–3600,0 s (Rasenmäher)", "Stundenpegel",
-          "10.06.2026 07:00:00 +02:00", "Lden des Messzeitraums (orientierend)",
+          "Als Fremdgeräusch ausgelassen: Messung 1: 10.06.2026 06:00:00 bis 07:00:00 +02:00 "
+          "(Rasenmäher)",
+          "Stundenpegel", "10.06.2026 07:00:00 +02:00", "Lden des Messzeitraums (orientierend)",
           "LEX,8h = 10·lg Σ (Te/8 h)·10^(0,1·LAeq,Te)", "LEX,8h = 58,0 dB(A)",
           "Gebiet: allgemeines Wohngebiet", "Immissionsrichtwert 55 dB(A)",
           "Lr = 10·lg[(1/Tr)·Σ Tj·10^(0,1·(LAeq,j − Cmet + KT,j + KI,j + KR,j))]",
@@ -285,7 +290,7 @@ TEST_F(ReportTest, TheHeadFromTheSettingsOpensTheReportAndTheSignatureLineEndsIt
     EXPECT_LT(company, text.indexOf("Messbericht")) << "the head comes first";
     EXPECT_GT(text.indexOf(QStringLiteral("24103 Kiel")), text.indexOf("Hafenstraße 12"));
     const qsizetype signature = text.lastIndexOf("Datum, Unterschrift");
-    EXPECT_GT(signature, text.lastIndexOf("L99/")) << "after the figures";
+    EXPECT_GT(signature, text.lastIndexOf("L99")) << "after the figures";
     EXPECT_EQ(ImagesIn(pdf), 1) << "the logo";
 
     // Without a logo, only the name: no image.
@@ -520,4 +525,40 @@ TEST_F(ReportHeadWindowTest, AFieldThatCannotBeStoredIsToldInTheStatusLine) {
         << form.StatusText().toStdString();
     EXPECT_TRUE(form.StatusText().contains(SettingsFilePath()));
     QFile::remove(config.path());
+}
+
+// Client, order and signer: typed on "&Einstellungen" they are stored at once and stand on the
+// first page; typed into the protocol ("Ort und Beteiligte") they win for that measurement.
+TEST_F(ReportHeadWindowTest, ThePartiesComeFromTheSettingsUnlessTheProtocolNamesThem) {
+    TForm1 form{&seams};
+    ReportHeadBox* box = form.Controls().GroupBox3;
+    box->BerichtAuftraggeber->setText(QStringLiteral("Stadtwerke Kiel"));
+    box->BerichtAuftragsnummer->setText(QStringLiteral("SW-117"));
+    box->BerichtUnterzeichner->setText(QStringLiteral("Eva Nord"));
+    box->BerichtFunktion->setText(QStringLiteral("Sachverständige"));
+    EXPECT_EQ(ReadReportHead().signer, QStringLiteral("Eva Nord"));
+
+    SetRecord(form, Record(6));
+    NameMeasurement(form, "F.DBA");
+    form.ShowTime();
+    // The protocol's fields, edited as the tab edits them.
+    for (const auto& [name, text] :
+         {std::pair{"Auftraggeber", "Hafenamt"}, std::pair{"Funktion", "Messtechnikerin"}}) {
+        auto* edit = form.findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setFocus();
+        QTest::keyClicks(edit, QString::fromUtf8(text));
+    }
+    EXPECT_EQ(form.Document().Protocol().client, QStringLiteral("Hafenamt"));
+    EXPECT_EQ(form.Document().Protocol().signerRole, QStringLiteral("Messtechnikerin"));
+    seams.saveName = dir.filePath("parteien.pdf");
+    form.Controls().BerichtPdf1->trigger();
+    EXPECT_TRUE(seams.stops.isEmpty()) << seams.stops.join('|').toStdString();
+    const QString first =
+        RunTool("pdftotext", {"-layout", "-f", "1", "-l", "1", seams.saveName, "-"}).simplified();
+    for (const char* part :
+         {"Auftraggeber: Hafenamt", "Auftragsnummer: SW-117", "Unterzeichner(in): Eva Nord",
+          "Funktion: Messtechnikerin", "Berichtsdatum: "})
+        EXPECT_TRUE(first.contains(QString::fromUtf8(part))) << part << "\n" << first.toStdString();
+    EXPECT_FALSE(first.contains("Stadtwerke Kiel"));
 }

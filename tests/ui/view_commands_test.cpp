@@ -282,7 +282,7 @@ TEST_F(ZoomTest, TheReadOutNamesTimeAndLevelOfTheNearestSample) {
         form.Controls().Chart6);
     c = form.Controls().Chart6;
     c->replot();
-    EXPECT_EQ(c->ReadoutAt(PixelOf(c, 0.5, 52.4)), "Leq: t = 0,500 h, L = 52,4 dB(A)");
+    EXPECT_EQ(c->ReadoutAt(PixelOf(c, 0.5, 52.4)), "LeQ: t = 0,500 h, L = 52,4 dB(A)");
     EXPECT_EQ(c->ReadoutAt(PixelOf(c, 0.9, 45)), "L95: t = 0,900 h, L = 45,0 dB(A)");
 }
 

@@ -189,7 +189,7 @@ TEST_F(WindowTest, ChartsHaveTheirTitlesAxesAndSeries) {
          "Pegel in der Übersicht",
          {"Block1", "Block2", "Block3", "Block4", "Block5", "Block6", "Block7", "Block8", "Block9",
           "Block10", "Block11", "Block12", "LeQ", "L01", "L95"}},
-        {form.Controls().Chart6, "Äquivalenzpegeldiagramm", {"L95", "Leq", "L01"}},
+        {form.Controls().Chart6, "Äquivalenzpegeldiagramm", {"L95", "LeQ", "L01"}},
         {form.Controls().Chart12Leq, "Äquivalenzen in der Übersicht", {"LeQ", "L01", "L95"}},
         {form.Controls().Chart2, "Verteilung", {"Verteilung"}},
         {form.Controls().Chart4, "Direktmessung", {"Direkt"}},
