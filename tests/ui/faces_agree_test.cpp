@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -130,5 +131,62 @@ TEST_F(FacesAgreeTest, TheFiguresWithoutTheMarkedTimeAndTheDescriptionAreTheSame
         const QRegularExpressionMatch m = row.match(boxes);
         ASSERT_TRUE(m.hasMatch());
         EXPECT_LT(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+}
+
+// The assessment's checks read the same everywhere: KR ticked on a part outside the rest
+// periods (a Wednesday, 10:00), the Messabschlag on the cell and a calibration drift of 0,7 dB
+// give the same warnings and the same qualification of the verdict in the window's TA Lärm
+// result, kelvarn-cli's text and JSON, and both reports.
+TEST_F(FacesAgreeTest, TheAssessmentsWarningsAndQualificationAreTheSameEverywhere) {
+    MeasurementProtocol p;
+    p.SetStart(1, QDateTime::fromString("2026-06-10T10:00:00+02:00", Qt::ISODate),
+               StartSource::kEingegeben);
+    p.calibration.referenceDb = 94.0;
+    p.calibration.beforeDb = 94.0;
+    p.calibration.afterDb = 94.7;
+    TaLaermInput ta;
+    ta.messabschlag = true;
+    ta.parts = {{{1, std::nullopt, std::nullopt}, 1, 0, 0, true}};
+    p.taLaerm = ta;
+    ASSERT_TRUE(SaveMeasurementFiles(file, {nullptr, nullptr, &p}).ok);
+    const QString kr = "Teilzeit 1: KR angesetzt, aber 0 % in den Ruhezeiten";
+    const QString messabschlag = "Messabschlag 3 dB nach Nr. 6.9 gilt für Überwachungsmessungen";
+    const QString qualification =
+        "Immissionsrichtwert orientierend überschritten; "
+        "Kalibrierabweichung 0,7 dB: nicht belastbar";
+
+    FakeSeams seams;
+    TForm1 form(&seams);
+    form.OpenMeasurementFile(file);
+    const auto* lr = form.findChild<QPlainTextEdit*>("BeurteilungLr");
+    ASSERT_TRUE(lr);
+    const QString window = lr->toPlainText();
+    for (const QString& s : {kr, messabschlag, qualification})
+        EXPECT_TRUE(window.contains(s)) << s.toStdString() << "\n" << window.toStdString();
+
+    const test::CliRun text = test::RunKelvarnCli({"assess", file});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    for (const QString& s : {kr, messabschlag, qualification})
+        EXPECT_TRUE(QString::fromUtf8(text.out).contains(s)) << s.toStdString();
+
+    const test::CliRun json = test::RunKelvarnCli({"assess", file, "--format", "json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonObject r = QJsonDocument::fromJson(json.out).object()["lr"].toObject();
+    EXPECT_EQ(r["qualification"].toString(), "Kalibrierabweichung 0,7 dB: nicht belastbar");
+    const QJsonArray warnings = r["warnings"].toArray();
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].toString().startsWith(messabschlag));
+    EXPECT_EQ(warnings[1].toString(), kr);
+
+    seams.saveName = dir.filePath("fenster.pdf");
+    form.BerichtPdf1Click();
+    const QString cliPdf = dir.filePath("cli.pdf");
+    ASSERT_EQ(test::RunKelvarnCli({"report", file, cliPdf}).exitCode, 0);
+    for (const QString& pdf : {seams.saveName, cliPdf}) {
+        SCOPED_TRACE(pdf.toStdString());
+        const QString report = kelvarn::testing::PdfText(pdf).simplified();
+        for (const QString& s : {kr, messabschlag, qualification})
+            EXPECT_TRUE(report.contains(s)) << s.toStdString();
     }
 }
