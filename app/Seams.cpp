@@ -37,7 +37,7 @@ QStringList FiltersInBothCases(const QStringList& filters) {
 }  // namespace
 
 QString ApplicationTitle() {
-    return QStringLiteral("Kelvarn Testversion");
+    return QStringLiteral("Kelvarn");
 }
 
 bool Seams::CtrlHeld() const {

@@ -10,8 +10,10 @@ namespace kelvarn {
 void PrepareOverview(Evaluation& ev, const RecordBounds& b, const QString& durationUnit) {
     ev.overviewTable = TableText(b.measurements + 1, b.pointRows + 1);
     ev.overviewTable.SetCell(0, 0, QStringLiteral("t/") + durationUnit);
+    // "Messung m", as the window names a measurement everywhere else: "L1" is a percentile level
+    // in the figures.
     for (int m = 1; m <= b.measurements; ++m)
-        ev.overviewTable.SetCell(m, 0, QStringLiteral("L") + QString::number(m));
+        ev.overviewTable.SetCell(m, 0, QStringLiteral("Messung %1").arg(m));
     ev.overviewDistributionTable = TableText();
 }
 

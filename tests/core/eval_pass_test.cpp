@@ -99,7 +99,7 @@ TEST(ShowTime, ProgramAAllAtFifty) {
     EXPECT_EQ(ev.overviewTable.Cols(), 2);
     EXPECT_EQ(ev.overviewTable.Rows(), 1001);
     EXPECT_EQ(ev.overviewTable.Cell(0, 0), "t/s");
-    EXPECT_EQ(ev.overviewTable.Cell(1, 0), "L1");
+    EXPECT_EQ(ev.overviewTable.Cell(1, 0), "Messung 1");
     EXPECT_EQ(ev.overviewTable.Cell(0, 1000), "9,990");
     EXPECT_EQ(ev.overviewTable.Cell(1, 1000), " 50,0");
 }
@@ -114,7 +114,7 @@ TEST(ShowTime, ProgramGShowsTheOverview) {
     for (int m = 1; m <= 12; ++m) {
         SCOPED_TRACE(m);
         EXPECT_EQ(ev.levelTable.Cell(m, 0), "L/dB(A)");
-        EXPECT_EQ(ev.overviewTable.Cell(m, 0), "L" + QString::number(m));
+        EXPECT_EQ(ev.overviewTable.Cell(m, 0), "Messung " + QString::number(m));
         EXPECT_EQ(ev.levelTable.Cell(m, 500), GermanFormat().Level(SampleToLevel(140 + m)));
         EXPECT_EQ(ev.levelSeries[m - 1].Count(), 500);
         EXPECT_EQ(ev.overviewSeries[m - 1].Count(), 500);

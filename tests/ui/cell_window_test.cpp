@@ -355,8 +355,8 @@ TEST_F(CellCommandTest, ClosingDuringALiveMeasurementAsksFirst) {
     seams.asked.clear();
     seams.answers = {false};
     EXPECT_FALSE(form->close());
-    EXPECT_EQ(seams.asked,
-              QStringList{ApplicationTitle() + "|Die laufende Messung wird beendet. Fortfahren?"});
+    // Dialogs are captioned with the program's name, not as a trial version.
+    EXPECT_EQ(seams.asked, QStringList{"Kelvarn|Die laufende Messung wird beendet. Fortfahren?"});
     EXPECT_TRUE(form->LiveRunning());
     Ticks(1);
     EXPECT_EQ(form->Live().Count(), 6) << "the measurement goes on";
