@@ -40,6 +40,13 @@ QString StartSourceCaption(StartSource s) {
     return {};
 }
 
+QString IsoTime(const QDateTime& t) {
+    if (!t.isValid()) return {};
+    const QDateTime shown =
+        t.offsetFromUtc() % 60 != 0 ? t.toUTC() : t.toOffsetFromUtc(t.offsetFromUtc());
+    return shown.toString(shown.time().msec() != 0 ? Qt::ISODateWithMs : Qt::ISODate);
+}
+
 QString StartsBoundProblem(const std::vector<ProtocolStart>& starts) {
     const ProtocolStart* earliest = nullptr;
     for (const ProtocolStart& s : starts) {

@@ -28,6 +28,11 @@ std::optional<StartSource> StartSourceFromKey(const QString& key);
 // empty text for kUnknown.
 QString StartSourceCaption(StartSource s);
 
+// An instant in ISO 8601 with the UTC offset it has ("2026-06-10T21:37:12+02:00", with
+// milliseconds where it has any); in UTC ("...Z") where that offset has seconds (Monrovia until
+// 1972), which ISO 8601 cannot write, so that the text always names the instant exactly.
+QString IsoTime(const QDateTime& t);
+
 struct ProtocolStart;
 // A start as the user reads it: "10.06.2026 21:37:12" with "spätestens " in front for an
 // estimate; an empty text for an invalid start.

@@ -296,11 +296,7 @@ QByteArray Number(double d) {
 }
 
 QByteArray Start(const QDateTime& t) {
-    // An offset of seconds has no ISO 8601 form: such an instant is written in UTC.
-    const QDateTime withOffset =
-        t.offsetFromUtc() % 60 != 0 ? t.toUTC() : t.toOffsetFromUtc(t.offsetFromUtc());
-    return Json(
-        withOffset.toString(withOffset.time().msec() != 0 ? Qt::ISODateWithMs : Qt::ISODate));
+    return Json(IsoTime(t));
 }
 
 // One object on one line: the known members in their order, then the kept ones.
