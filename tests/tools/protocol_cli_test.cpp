@@ -351,3 +351,38 @@ TEST_F(ProtocolCliTest, TheSizeLimitOfWritingNamesTheFile) {
                   .arg(dir_.filePath("g.KVP")));
     EXPECT_EQ(Read(dir_.filePath("g.KVP")), kvp);
 }
+
+// Every start that is accepted gives valid JSON with every time named to the second, also at
+// the ends of the span and where the zone's offset had seconds.
+TEST_F(ProtocolCliTest, AcceptedStartsGiveValidJsonExactToTheSecond) {
+    const QString f = Save("j.dba", 5);  // program E: six hours
+    const struct {
+        const char* zone;
+        const char* start;
+        const char* shownStart;
+        const char* shownEnd;
+    } cases[] = {
+        {"Europe/Berlin", "2199-12-31T23:59:59+01:00", "2199-12-31T23:59:59+01:00",
+         "2200-01-01T05:59:59+01:00"},
+        {"Europe/Berlin", "1970-01-01T00:00:00+01:00", "1970-01-01T00:00:00+01:00",
+         "1970-01-01T06:00:00+01:00"},
+        // Monrovia: 44 min 30 s behind UTC until 1972; ISO 8601 writes no seconds of an
+        // offset, so the times are given in UTC.
+        {"Africa/Monrovia", "1971-06-01T12:00:00", "1971-06-01T12:44:30Z", "1971-06-01T18:44:30Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C.UTF-8");
+        env.insert("TZ", c.zone);
+        const CliRun r = RunKelvarnCli({"assess", f, "--start", c.start, "--format", "json"}, env);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QJsonParseError error{};
+        const QJsonObject json = QJsonDocument::fromJson(r.out, &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out.left(300).toStdString();
+        const QJsonObject m = json["measurements"].toArray()[0].toObject();
+        EXPECT_EQ(m["start"].toString(), c.shownStart);
+        EXPECT_EQ(m["end"].toString(), c.shownEnd);
+        EXPECT_FALSE(r.out.contains("\"\"")) << "no empty time";
+    }
+}
