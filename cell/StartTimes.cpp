@@ -1,6 +1,8 @@
 #include "cell/StartTimes.h"
 
 #include <QLocale>
+#include <QStringList>
+#include <algorithm>
 
 #include "link/SettingsFile.h"
 
@@ -95,16 +97,41 @@ void FillBackToBack(MeasurementProtocol& p, int from, int count, double seconds,
 }
 
 QDateTime ParseStartInput(const QString& text, const QTimeZone& zone) {
+    return ReadStartInput(text, zone).start;
+}
+
+StartInput ReadStartInput(const QString& text, const QTimeZone& zone) {
     const QString t = text.trimmed();
     if (!t.contains(QLatin1Char('T'))) return {};
     const QDateTime parsed = QDateTime::fromString(t, Qt::ISODateWithMs);
     if (!parsed.isValid()) return {};
     if (parsed.timeSpec() == Qt::OffsetFromUTC || parsed.timeSpec() == Qt::UTC)
-        return WithOffset(parsed);
+        return {WithOffset(parsed), {}};
     const QDateTime local(parsed.date(), parsed.time(), zone);
     // A time the clock skips on the spring day does not exist.
     if (!local.isValid() || local.time() != parsed.time()) return {};
-    return WithOffset(local);
+    // Every instant the clock shows this local time at: each offset the zone has a day around
+    // it, tried as the local time's own.
+    const QDateTime asUtc(parsed.date(), parsed.time(), QTimeZone::utc());
+    std::vector<QDateTime> instants;
+    for (const qint64 day : {-86400, 0, 86400}) {
+        const int offset = zone.offsetFromUtc(local.addSecs(day));
+        const QDateTime at = asUtc.addSecs(-offset).toTimeZone(zone);
+        if (at.offsetFromUtc() != offset) continue;
+        const bool known = std::any_of(instants.begin(), instants.end(),
+                                       [&](const QDateTime& i) { return i == at; });
+        if (!known) instants.push_back(at);
+    }
+    if (instants.size() > 1) {
+        std::sort(instants.begin(), instants.end());
+        QStringList named;
+        for (const QDateTime& i : instants) named << WithOffset(i).toString(Qt::ISODate);
+        return {{},
+                QStringLiteral("Den %1 gibt es in %2 zweimal: %3; bitte mit UTC-Versatz angeben")
+                    .arg(parsed.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+                         QString::fromUtf8(zone.id()), named.join(QStringLiteral(" und ")))};
+    }
+    return {WithOffset(local), {}};
 }
 
 }  // namespace kelvarn

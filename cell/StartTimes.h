@@ -57,7 +57,17 @@ void FillBackToBack(MeasurementProtocol& p, int from, int count, double seconds,
                     const QTimeZone& zone);
 
 // A date and time typed by the user or given on a command line: ISO 8601, with an offset or,
-// without one, in zone. Invalid for anything else.
+// without one, in zone. Invalid for anything else, and for a local time the clock shows twice
+// (the autumn night), which no guess may settle.
 QDateTime ParseStartInput(const QString& text, const QTimeZone& zone);
+
+// The same with why a local time is refused that the clock of zone shows twice: "Den
+// 25.10.2026 02:30:00 gibt es in Europe/Berlin zweimal: 2026-10-25T02:30:00+02:00 und
+// 2026-10-25T02:30:00+01:00; bitte mit UTC-Versatz angeben". ambiguity is empty otherwise.
+struct StartInput {
+    QDateTime start;
+    QString ambiguity;
+};
+StartInput ReadStartInput(const QString& text, const QTimeZone& zone);
 
 }  // namespace kelvarn

@@ -40,6 +40,39 @@ QString StartSourceCaption(StartSource s) {
     return {};
 }
 
+QString IsoTime(const QDateTime& t) {
+    if (!t.isValid()) return {};
+    const QDateTime shown =
+        t.offsetFromUtc() % 60 != 0 ? t.toUTC() : t.toOffsetFromUtc(t.offsetFromUtc());
+    return shown.toString(shown.time().msec() != 0 ? Qt::ISODateWithMs : Qt::ISODate);
+}
+
+QString StartsBoundProblem(const std::vector<ProtocolStart>& starts) {
+    const ProtocolStart* earliest = nullptr;
+    for (const ProtocolStart& s : starts) {
+        if (!s.start.isValid()) continue;
+        const int year = s.start.date().year();
+        if (year < kFirstStartYear || year > kLastStartYear)
+            return QStringLiteral("Messung %1: Beginn %2 liegt nicht in den Jahren %3 bis %4")
+                .arg(s.measurement)
+                .arg(s.start.toString(Qt::ISODate))
+                .arg(kFirstStartYear)
+                .arg(kLastStartYear);
+        if (!earliest || s.start < earliest->start) earliest = &s;
+    }
+    for (const ProtocolStart& s : starts)
+        if (s.start.isValid() &&
+            earliest->start.secsTo(s.start) > qint64(kMaxStartSpreadDays) * 86400)
+            return QStringLiteral(
+                       "Messung %1: Beginn %2 liegt mehr als %3 Tage von dem der "
+                       "Messung %4 entfernt")
+                .arg(s.measurement)
+                .arg(s.start.toString(Qt::ISODate))
+                .arg(kMaxStartSpreadDays)
+                .arg(earliest->measurement);
+    return {};
+}
+
 QString MarkerKindKey(MarkerKind k) {
     return k == MarkerKind::kEreignis ? QStringLiteral("ereignis")
                                       : QStringLiteral("fremdgeraeusch");
@@ -81,7 +114,18 @@ const ProtocolStart* MeasurementProtocol::StartOf(int m) const {
     return nullptr;
 }
 
-void MeasurementProtocol::SetStart(int m, const QDateTime& start, StartSource source) {
+namespace {
+
+// ISO 8601 gives offsets in whole minutes; an instant whose zone had an offset of seconds
+// (Monrovia until 1972) is kept in UTC, so that it is written and read back exactly.
+QDateTime Writable(const QDateTime& t) {
+    return t.isValid() && t.offsetFromUtc() % 60 != 0 ? t.toUTC() : t;
+}
+
+}  // namespace
+
+void MeasurementProtocol::SetStart(int m, const QDateTime& given, StartSource source) {
+    const QDateTime start = Writable(given);
     for (ProtocolStart& s : starts) {
         if (s.measurement == m) {
             s.start = start;

@@ -28,6 +28,11 @@ std::optional<StartSource> StartSourceFromKey(const QString& key);
 // empty text for kUnknown.
 QString StartSourceCaption(StartSource s);
 
+// An instant in ISO 8601 with the UTC offset it has ("2026-06-10T21:37:12+02:00", with
+// milliseconds where it has any); in UTC ("...Z") where that offset has seconds (Monrovia until
+// 1972), which ISO 8601 cannot write, so that the text always names the instant exactly.
+QString IsoTime(const QDateTime& t);
+
 struct ProtocolStart;
 // A start as the user reads it: "10.06.2026 21:37:12" with "spätestens " in front for an
 // estimate; an empty text for an invalid start.
@@ -42,6 +47,19 @@ struct ProtocolStart {
 
     bool operator==(const ProtocolStart&) const = default;
 };
+
+// The starts an assessment handles in its usual time and memory: each in the years 1970 to
+// 2199 (as its own date reads), and those of one record at most 366 days apart; the
+// assessment walks the days between them. Starts outside are refused wherever they come in,
+// from a file or entered.
+constexpr int kFirstStartYear = 1970;
+constexpr int kLastStartYear = 2199;
+constexpr int kMaxStartSpreadDays = 366;
+
+// Why starts cannot stand in one protocol: "Messung 2: Beginn 2300-01-01T00:00:00+01:00 liegt
+// nicht in den Jahren 1970 bis 2199", "Messung 12: Beginn 2027-06-01T00:00:00+02:00 liegt mehr
+// als 366 Tage von dem der Messung 1 entfernt"; empty when they can.
+QString StartsBoundProblem(const std::vector<ProtocolStart>& starts);
 
 enum class MarkerKind {
     kFremdgeraeusch,  // foreign noise: left out of the figures "ohne Fremdgeräusch"
@@ -100,9 +118,22 @@ struct UnreadInput {
     bool operator==(const UnreadInput&) const = default;
 };
 
+// The measurement file and the record a protocol was saved for: the file's name without its
+// folder and the SHA-256 of the record's bytes in hex. Empty in files written before it was
+// kept; such a protocol is taken for the record beside it, as it always was.
+struct ProtocolOwner {
+    QString file;
+    QString sha256;
+    QJsonObject extra;  // keys of the file this program does not know, kept for the next save
+
+    bool operator==(const ProtocolOwner&) const = default;
+    bool IsEmpty() const { return file.isEmpty() && sha256.isEmpty() && extra.isEmpty(); }
+};
+
 // The measurement protocol (Messprotokoll): when, where and how a measurement was made and
 // which of its ranges to leave out. It lives beside the measurement file in its ".KVP" file.
 struct MeasurementProtocol {
+    ProtocolOwner owner;                // the record it was saved for, set by the save
     std::vector<ProtocolStart> starts;  // at most one per measurement, in measurement order
     QString site;                       // Messort
     QString operator_;                  // Messende(r)
@@ -124,8 +155,12 @@ struct MeasurementProtocol {
 
     bool operator==(const MeasurementProtocol&) const = default;
 
-    // Nothing entered and nothing kept from a file.
-    bool IsEmpty() const { return *this == MeasurementProtocol{}; }
+    // Nothing entered and nothing kept from a file; which record it belongs to is no content.
+    bool IsEmpty() const {
+        MeasurementProtocol content = *this;
+        content.owner = {};
+        return content == MeasurementProtocol{};
+    }
 
     // The start entry of measurement m, or nullptr.
     const ProtocolStart* StartOf(int m) const;

@@ -1,9 +1,12 @@
 #include "document/MeasurementDocument.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 #include "files/MeasurementFile.h"
 #include "files/MeasurementWithRemarks.h"
+#include "files/PosixFile.h"
+#include "files/ProtocolLock.h"
 #include "files/RemarksFile.h"
 #include "files/SystemPath.h"
 
@@ -85,6 +88,18 @@ DocumentOpen MeasurementDocument::Open(const QString& path, const QDateTime& whe
     const QString protocolPath = ProtocolFileName(path);
     MeasurementProtocol protocol;
     out.protocol = ReadProtocolFile(protocolPath, ShapeOf(record), protocol);
+    // A protocol saved for another record is named and not applied; like an unreadable one it
+    // stays on disk until a save is allowed to replace it.
+    if (out.protocol.state == ProtocolLoad::kRead) {
+        if (const QString problem = OwnerProblem(protocol.owner, path, record);
+            !problem.isEmpty()) {
+            out.protocol.state = ProtocolLoad::kUnreadable;
+            out.protocol.message =
+                QStringLiteral("Das Protokoll \"%1\" wird nicht verwendet: %2")
+                    .arg(DisplayPath(QFileInfo(protocolPath).absoluteFilePath()), problem);
+            protocol = MeasurementProtocol{};
+        }
+    }
 
     record_ = record;
     description_ = description;
@@ -97,6 +112,8 @@ DocumentOpen MeasurementDocument::Open(const QString& path, const QDateTime& whe
     // The file that could not be read stays on disk until a save is allowed to replace it.
     unreadableProtocol_ =
         out.protocol.state == ProtocolLoad::kUnreadable ? protocolPath : QString();
+    seenProtocolFile_ = protocolPath;
+    seenProtocolBytes_ = out.protocol.bytes;
     RecordChanged();
     MarkKept(true);
     emit DescriptionReplaced();
@@ -115,10 +132,38 @@ bool MeasurementDocument::SaveWouldReplaceUnreadableProtocol(const QString& path
 CommandResult MeasurementDocument::Save(const QString& path, bool replaceUnreadableProtocol) {
     const bool withProtocol =
         replaceUnreadableProtocol || !SaveWouldReplaceUnreadableProtocol(path);
+    const QString protocolPath = ProtocolFileName(path);
+    // The protocol is read, compared and written under the lock that every writer of it holds.
+    ProtocolLock lock;
+    MeasurementProtocol saved = protocol_;
+    if (withProtocol) {
+        if (CommandResult locked = lock.Acquire(protocolPath); !locked.ok) return locked;
+        // Another program may have changed the file since it was read here; writing over it
+        // would lose that change unseen.
+        if (protocolPath == seenProtocolFile_) {
+            QByteArray now;
+            const IoOutcome io = ReadFileBytes(protocolPath, kMaxProtocolBytes + 1, now);
+            const bool gone = io.stage == IoOutcome::kOpen && io.error == ENOENT;
+            if ((io.ok() || gone) && now != seenProtocolBytes_)
+                return FileFailure(
+                    protocolPath,
+                    QStringLiteral("Das Protokoll \"%1\" wurde von einem anderen Programm "
+                                   "geändert, seit es hier gelesen wurde; es wurde nichts "
+                                   "gespeichert, damit diese Änderung nicht verloren geht. Die "
+                                   "Messung erneut öffnen, um sie zu sehen")
+                        .arg(DisplayPath(QFileInfo(protocolPath).absoluteFilePath())));
+        }
+        saved.owner = OwnerOf(path, record_);
+    }
     CommandResult r =
-        SaveMeasurementFiles(path, {&record_, &description_, withProtocol ? &protocol_ : nullptr});
+        SaveMeasurementFiles(path, {&record_, &description_, withProtocol ? &saved : nullptr});
     if (!r.ok) return r;
-    if (withProtocol && ProtocolFileName(path) == unreadableProtocol_) unreadableProtocol_.clear();
+    if (withProtocol) {
+        protocol_.owner = saved.owner;
+        seenProtocolFile_ = protocolPath;
+        seenProtocolBytes_ = WriteProtocol(saved);
+    }
+    if (withProtocol && protocolPath == unreadableProtocol_) unreadableProtocol_.clear();
     // The measurement is now this file: its name for the next dialogs, its folder and date for
     // what follows.
     proposedName_ = ShownName(path);

@@ -148,6 +148,10 @@ private:
     bool named_ = false;
     QString filePath_;
     QString unreadableProtocol_;
+    // The protocol file last read or written here and its bytes then: a save compares the file
+    // with them, so that a change another program made meanwhile is not overwritten.
+    QString seenProtocolFile_;
+    QByteArray seenProtocolBytes_;
 
     // What was last opened or saved.
     MeasurementRecord keptRecord_;

@@ -25,14 +25,25 @@ EditResult Apply(MeasurementDocument& doc, const std::function<void(MeasurementP
     return {};
 }
 
+// Applies a change of starts that keeps them where the assessment can handle them.
+EditResult ApplyStarts(MeasurementDocument& doc,
+                       const std::function<void(MeasurementProtocol&)>& f) {
+    MeasurementProtocol p = doc.Protocol();
+    f(p);
+    if (const QString problem = StartsBoundProblem(p.starts); !problem.isEmpty())
+        return EditResult::Refused(problem + QLatin1Char('.'));
+    doc.SetProtocol(p);
+    return {};
+}
+
 }  // namespace
 
 EditResult SetStart(MeasurementDocument& doc, int m, const QDateTime& start) {
     const ProtocolShape& shape = doc.View().shape;
     if (!Has(shape, m)) return EditResult::Refused(NoMeasurement(m, shape));
     if (!start.isValid()) return EditResult::Refused(QStringLiteral("Kein gültiger Beginn."));
-    return Apply(doc,
-                 [&](MeasurementProtocol& p) { p.SetStart(m, start, StartSource::kEingegeben); });
+    return ApplyStarts(
+        doc, [&](MeasurementProtocol& p) { p.SetStart(m, start, StartSource::kEingegeben); });
 }
 
 EditResult FillSeries(MeasurementDocument& doc, int from, const QTimeZone& zone) {
@@ -44,7 +55,7 @@ EditResult FillSeries(MeasurementDocument& doc, int from, const QTimeZone& zone)
             QStringLiteral("Messung %1 hat keinen Beginn, an den sich die folgenden "
                            "anschließen könnten.")
                 .arg(from));
-    return Apply(doc, [&](MeasurementProtocol& p) {
+    return ApplyStarts(doc, [&](MeasurementProtocol& p) {
         FillBackToBack(p, from, shape.Measurements(), shape.seconds[size_t(from - 1)], zone);
     });
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "data/Protocol.h"
 #include "eval/TimeText.h"
 
 namespace kelvarn {
@@ -41,7 +42,8 @@ QByteArray JsonText(const QString& s) {
 }
 
 QByteArray JsonTime(const QDateTime& t) {
-    return t.isValid() ? JsonText(t.toString(Qt::ISODate)) : QByteArray("null");
+    // Whole seconds, as always; the offset exact (IsoTime).
+    return t.isValid() ? JsonText(IsoTime(t.addMSecs(-t.time().msec()))) : QByteArray("null");
 }
 
 // A level as the JSON gives it: to 0.1 dB.

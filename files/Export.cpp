@@ -137,7 +137,8 @@ QByteArray JsonRecord(const QString& file, const MeasurementRecord& rec,
             out += "], ";
             const QDateTime start = StartOf(protocol, int(m) + 1);
             if (start.isValid()) {
-                out += "\"start\": " + JsonString(start.toString(Qt::ISODate)) + ", \"times\": [";
+                out += "\"start\": " + JsonString(IsoTime(start.addMSecs(-start.time().msec()))) +
+                       ", \"times\": [";
                 const QStringList times =
                     IntervalBeginnings(start, GetInterval(rec), int(levels.size()));
                 for (qsizetype i = 0; i < times.size(); ++i) {
@@ -174,8 +175,7 @@ QStringList IntervalBeginnings(const QDateTime& start, int intervalMs, int n) {
     const QDateTime local = start.toTimeZone(QTimeZone::systemTimeZone());
     for (int k = 0; k < n; ++k) {
         const QDateTime t = local.addMSecs(int64_t(k) * intervalMs);
-        out << t.toOffsetFromUtc(t.offsetFromUtc())
-                   .toString(t.time().msec() != 0 ? Qt::ISODateWithMs : Qt::ISODate);
+        out << IsoTime(t);
     }
     return out;
 }

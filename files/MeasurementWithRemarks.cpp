@@ -77,7 +77,26 @@ CommandResult SaveMeasurementFiles(const QString& path, const MeasurementFiles& 
             "das Protokoll", protocolPath, [protocolPath](const IoOutcome& io) {
                 return FileFailure(protocolPath, ProtocolSaveMessage(protocolPath, io));
             }));
+        // Two measurement files whose protocols would meet in one ("m.dba" and "m.DBA" in
+        // "m.KVP") do not mix them: the one there stays with its own.
+        if (const QString shared = SharedProtocolProblem(StoredOwner(protocolPath), path);
+            !shared.isEmpty())
+            return FileFailure(
+                protocolPath,
+                QStringLiteral("Das Protokoll \"%1\" kann nicht gespeichert "
+                               "werden: %2. Zwei Messdateien können kein "
+                               "Protokoll teilen; bitte unter einem anderen "
+                               "Namen speichern")
+                    .arg(DisplayPath(QFileInfo(protocolPath).absoluteFilePath()), shared));
         contents.push_back(WriteProtocol(*parts.protocol));
+        // What would not open again is not written: the limit of reading holds for writing.
+        if (!ProtocolSizeProblem(contents.back().size()).isEmpty())
+            return FileFailure(protocolPath,
+                               QStringLiteral("Das Protokoll \"%1\" kann nicht gespeichert "
+                                              "werden. Es wäre größer als %2 MB und ließe sich "
+                                              "nicht mehr öffnen")
+                                   .arg(DisplayPath(QFileInfo(protocolPath).absoluteFilePath()))
+                                   .arg(kMaxProtocolBytes / (1024 * 1024)));
     }
 
     for (size_t i = 0; i < files.size(); ++i) {

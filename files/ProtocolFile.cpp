@@ -1,5 +1,9 @@
 #include "files/ProtocolFile.h"
 
+#include <sys/stat.h>
+
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +16,7 @@
 #include "eval/RecordBounds.h"
 #include "files/AssessmentInputsFile.h"
 #include "files/FileErrors.h"
+#include "files/JsonDuplicateKeys.h"
 #include "files/MeasurementFile.h"
 #include "files/PosixFile.h"
 #include "files/SystemPath.h"
@@ -51,6 +56,7 @@ public:
                             .arg(version.toDouble())
                             .arg(kVersion));
 
+        if (!Owner(rest.take(QStringLiteral("record")), p.owner)) return false;
         if (!Starts(rest.take(QStringLiteral("measurements")), p)) return false;
         const struct {
             const char* key;
@@ -111,6 +117,19 @@ private:
         return true;
     }
 
+    bool Owner(const QJsonValue& v, ProtocolOwner& owner) {
+        if (!Given(v)) return true;
+        if (!v.isObject()) return Fail(QStringLiteral("\"record\" ist kein Objekt"));
+        QJsonObject o = v.toObject();
+        // Named as "record": "file" in the message.
+        if (!Text(o.take(QStringLiteral("file")), QStringLiteral("record\": \"file"), owner.file) ||
+            !Text(o.take(QStringLiteral("sha256")), QStringLiteral("record\": \"sha256"),
+                  owner.sha256))
+            return false;
+        owner.extra = o;
+        return true;
+    }
+
     bool Starts(const QJsonValue& v, MeasurementProtocol& p) {
         if (!Given(v)) return true;
         if (!v.isArray()) return Fail(QStringLiteral("\"measurements\" ist keine Liste"));
@@ -153,6 +172,8 @@ private:
                   [](const ProtocolStart& a, const ProtocolStart& b) {
                       return a.measurement < b.measurement;
                   });
+        if (const QString problem = StartsBoundProblem(p.starts); !problem.isEmpty())
+            return Fail(problem);
         return true;
     }
 
@@ -275,9 +296,7 @@ QByteArray Number(double d) {
 }
 
 QByteArray Start(const QDateTime& t) {
-    const QDateTime withOffset = t.toOffsetFromUtc(t.offsetFromUtc());
-    return Json(
-        withOffset.toString(withOffset.time().msec() != 0 ? Qt::ISODateWithMs : Qt::ISODate));
+    return Json(IsoTime(t));
 }
 
 // One object on one line: the known members in their order, then the kept ones.
@@ -323,23 +342,95 @@ QString MarkerRangeProblem(const ProtocolMarker& mk, const ProtocolShape& shape)
     return {};
 }
 
+QString ProtocolSizeProblem(qint64 bytes) {
+    if (bytes <= kMaxProtocolBytes) return {};
+    return QStringLiteral("die Datei ist größer als %1 MB").arg(kMaxProtocolBytes / (1024 * 1024));
+}
+
 QString ProtocolFileName(const QString& measurementPath) {
+    // The remarks file of every name without a point is the one "RMK" of its folder; a
+    // protocol is kept for one record only.
+    if (!QFileInfo(measurementPath).fileName().contains(QLatin1Char('.')))
+        return measurementPath + QStringLiteral(".KVP");
     QString name = RemarksFileName(measurementPath);
     name.chop(3);
     return name + QStringLiteral("KVP");
 }
 
+ProtocolOwner OwnerOf(const QString& measurementPath, const MeasurementRecord& rec) {
+    ProtocolOwner owner;
+    owner.file = DisplayPath(QFileInfo(measurementPath).fileName());
+    owner.sha256 = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayView(rec.bytes.data(), rec.bytes.size()),
+                                 QCryptographicHash::Sha256)
+            .toHex());
+    return owner;
+}
+
+namespace {
+
+// Whether the files at a and b are one (a case-insensitive file system, a hard link).
+bool SameFile(const QString& a, const QString& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(SystemPathBytes(a).constData(), &sa) == 0 &&
+           ::stat(SystemPathBytes(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+QString OwnerProblem(const ProtocolOwner& stored, const QString& measurementPath,
+                     const MeasurementRecord& rec) {
+    if (stored.file.isEmpty() && stored.sha256.isEmpty()) return {};
+    if (const QString shared = SharedProtocolProblem(stored, measurementPath); !shared.isEmpty())
+        return shared;
+    const ProtocolOwner own = OwnerOf(measurementPath, rec);
+    const QString shownPath = DisplayPath(QFileInfo(measurementPath).absoluteFilePath());
+    if (!stored.sha256.isEmpty() && stored.sha256.compare(own.sha256, Qt::CaseInsensitive) != 0)
+        return QStringLiteral(
+                   "es wurde für eine andere Aufnahme gespeichert (\"%1\" mit "
+                   "SHA-256 %2), nicht für die in \"%3\"")
+            .arg(stored.file, stored.sha256.left(12) + QStringLiteral("..."), shownPath);
+    return {};
+}
+
+QString SharedProtocolProblem(const ProtocolOwner& stored, const QString& measurementPath) {
+    const QString own = DisplayPath(QFileInfo(measurementPath).fileName());
+    if (stored.file.isEmpty() || stored.file == own) return {};
+    const QString other = QFileInfo(measurementPath).dir().filePath(stored.file);
+    if (!QFileInfo::exists(SystemPath(other)) || SameFile(other, measurementPath)) return {};
+    return QStringLiteral("es gehört zu \"%1\" daneben, nicht zu \"%2\"").arg(stored.file, own);
+}
+
+ProtocolOwner StoredOwner(const QString& protocolPath) {
+    QByteArray data;
+    const IoOutcome io = ReadFileBytes(protocolPath, kMaxProtocolBytes + 1, data);
+    if (!io.ok() || data.size() > kMaxProtocolBytes) return {};
+    const QJsonValue record =
+        QJsonDocument::fromJson(data).object().value(QStringLiteral("record"));
+    ProtocolOwner owner;
+    owner.file = record.toObject().value(QStringLiteral("file")).toString();
+    owner.sha256 = record.toObject().value(QStringLiteral("sha256")).toString();
+    return owner;
+}
+
 CommandResult ParseProtocol(const QByteArray& json, const ProtocolShape& shape,
                             MeasurementProtocol& out) {
-    if (json.size() > kMaxProtocolBytes)
-        return CommandResult::Failure(QStringLiteral("die Datei ist größer als %1 MB")
-                                          .arg(kMaxProtocolBytes / (1024 * 1024)));
+    if (const QString tooLarge = ProtocolSizeProblem(json.size()); !tooLarge.isEmpty())
+        return CommandResult::Failure(tooLarge);
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
         return CommandResult::Failure(
             QStringLiteral("kein gültiges JSON (Fehler bei Zeichen %1)").arg(error.offset));
     if (!doc.isObject()) return CommandResult::Failure(QStringLiteral("kein JSON-Objekt"));
+    // Of two values under one name the reader would keep the last without a word.
+    if (const std::optional<DuplicateKey> twice = FirstDuplicateKey(json))
+        return CommandResult::Failure(
+            QStringLiteral("\"%1\" steht zweimal in einem Objekt (zum zweiten Mal bei Zeichen %2)")
+                .arg(twice->key)
+                .arg(twice->offset));
     Reader reader(shape);
     MeasurementProtocol p;
     if (!reader.Read(doc.object(), p)) return CommandResult::Failure(reader.message);
@@ -350,6 +441,12 @@ CommandResult ParseProtocol(const QByteArray& json, const ProtocolShape& shape,
 QByteArray WriteProtocol(const MeasurementProtocol& p) {
     QByteArray out = "{\"format\": " + Json(QString::fromLatin1(kFormat)) +
                      ", \"version\": " + QByteArray::number(kVersion) + ",\n";
+    // Written only when known, so that a protocol written before keeps its bytes.
+    if (!p.owner.IsEmpty())
+        out += " \"record\": " +
+               Object({{"file", Json(p.owner.file)}, {"sha256", Json(p.owner.sha256)}},
+                      p.owner.extra) +
+               ",\n";
     out += " \"measurements\": [";
     for (size_t i = 0; i < p.starts.size(); ++i) {
         const ProtocolStart& s = p.starts[i];
@@ -422,6 +519,7 @@ ProtocolLoad ReadProtocolFile(const QString& path, const ProtocolShape& shape,
         out = MeasurementProtocol{};
         return load;
     }
+    load.bytes = data;
     if (!io.ok()) return unreadable(SystemErrorText(io.error));
     const CommandResult r = ParseProtocol(data, shape, out);
     if (!r.ok) return unreadable(r.message);

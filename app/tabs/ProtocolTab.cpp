@@ -401,8 +401,13 @@ void ProtocolTab::SetStartClicked() {
     const int m = std::max(starts_->currentRow(), 0) + 1;
     if (m > count) return;
     const QDateTime typed = startEdit_->dateTime();
-    const QDateTime start =
-        ParseStartInput(typed.toString(Qt::ISODate), QTimeZone::systemTimeZone());
+    const StartInput read =
+        ReadStartInput(typed.toString(Qt::ISODate), QTimeZone::systemTimeZone());
+    const QDateTime& start = read.start;
+    if (!read.ambiguity.isEmpty()) {
+        c_.setStatus(QLatin1Char(' ') + read.ambiguity + QLatin1Char('.'));
+        return;
+    }
     if (!start.isValid()) {
         c_.setStatus(QStringLiteral(" Diese Uhrzeit gibt es an diesem Tag nicht."));
         return;

@@ -173,6 +173,9 @@ TEST(StartTimes, InputWithOrWithoutOffset) {
         {"2026-06-10T21:37:12", "2026-06-10T21:37:12+02:00"},
         {"2026-12-10T21:37", "2026-12-10T21:37:00+01:00"},
         {"2026-03-29T02:30:00", ""},  // skipped by the clock
+        {"2026-10-25T02:30:00", ""},  // shown twice by the clock
+        {"2026-10-25T01:59:59", "2026-10-25T01:59:59+02:00"},
+        {"2026-10-25T03:00:00", "2026-10-25T03:00:00+01:00"},
         {"2026-06-10", ""},
         {"gestern", ""},
     };
@@ -181,6 +184,38 @@ TEST(StartTimes, InputWithOrWithoutOffset) {
         const QDateTime t = ParseStartInput(r.text, Berlin());
         EXPECT_EQ(t.isValid() ? Iso(t) : QString(), r.parsed);
     }
+}
+
+// A local time the clock shows twice is not guessed at: the refusal names both instants.
+TEST(StartTimes, ALocalTimeInTheAutumnFoldNamesBothInstants) {
+    for (const char* typed : {"2026-10-25T02:30:00", "2026-10-25T02:00", "2026-10-25T02:59:59.5"}) {
+        SCOPED_TRACE(typed);
+        const StartInput in = ReadStartInput(typed, Berlin());
+        EXPECT_FALSE(in.start.isValid());
+        const QDateTime t = QDateTime::fromString(typed, Qt::ISODateWithMs);
+        const QString local = t.toString("dd.MM.yyyy HH:mm:ss");
+        const QString iso = t.toString("yyyy-MM-ddTHH:mm:ss");
+        EXPECT_EQ(in.ambiguity,
+                  QStringLiteral("Den %1 gibt es in Europe/Berlin zweimal: %2+02:00 und %2+01:00; "
+                                 "bitte mit UTC-Versatz angeben")
+                      .arg(local, iso));
+    }
+    EXPECT_TRUE(ReadStartInput("2026-10-25T02:30:00+01:00", Berlin()).ambiguity.isEmpty());
+    EXPECT_TRUE(ReadStartInput("2026-03-29T02:30:00", Berlin()).ambiguity.isEmpty());
+}
+
+// Monrovia kept 44 min 30 s behind UTC until 1972: ISO 8601 has no such offset, so the start
+// is kept in UTC and written and read back to the second.
+TEST(StartTimes, AnOffsetOfSecondsIsKeptExactly) {
+    const QTimeZone monrovia("Africa/Monrovia");
+    ASSERT_TRUE(monrovia.isValid());
+    const QDateTime start = ParseStartInput("1971-06-01T12:00:00", monrovia);
+    ASSERT_TRUE(start.isValid());
+    EXPECT_EQ(start.toUTC(), QDateTime(QDate(1971, 6, 1), QTime(12, 44, 30), QTimeZone::utc()));
+    MeasurementProtocol p;
+    p.SetStart(1, start, StartSource::kEingegeben);
+    EXPECT_EQ(p.StartOf(1)->start.toString(Qt::ISODate), "1971-06-01T12:44:30Z");
+    EXPECT_EQ(p.StartOf(1)->start, start);
 }
 
 TEST(StartTimes, TheTimedStartIsRememberedForTheReadOutOfItsProgram) {

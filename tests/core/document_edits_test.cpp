@@ -146,6 +146,51 @@ TEST(ProtocolEdits, StartsOfMeasurementsThatExistAndASeriesFilledFromAKnownStart
     EXPECT_TRUE(doc.View().assessmentSetup.input.measurements[11].start.isValid());
 }
 
+// Starts outside the span the assessment handles in its usual time are refused with the
+// measurement named, and change nothing; a series filled past it too.
+TEST(ProtocolEdits, StartsStayWithinTheAssessedSpan) {
+    MeasurementDocument doc;
+    MeasurementRecord rec;
+    BuildHeader(rec, 9);  // program I: twelve measurements of 10 min
+    for (int i = 0; i < GetSampleTotal(rec); ++i) rec.bytes[size_t(10 + i)] = 150;
+    doc.TakeOver(rec, {}, QDateTime());
+    const QTimeZone plus1(3600);
+    const auto at = [&](int y, int mo, int d, int h = 0) {
+        return QDateTime(QDate(y, mo, d), QTime(h, 0), plus1);
+    };
+    ASSERT_TRUE(SetStart(doc, 1, at(2026, 1, 1)).Ok());
+    const MeasurementProtocol before = doc.Protocol();
+    const struct {
+        int m;
+        QDateTime start;
+        const char* problem;
+    } refused[] = {
+        {2, at(1, 1, 1),
+         "Messung 2: Beginn 0001-01-01T00:00:00+01:00 liegt nicht in den Jahren 1970 bis 2199."},
+        {2, at(9999, 12, 31),
+         "Messung 2: Beginn 9999-12-31T00:00:00+01:00 liegt nicht in den Jahren 1970 bis 2199."},
+        {12, at(3026, 1, 1),
+         "Messung 12: Beginn 3026-01-01T00:00:00+01:00 liegt nicht in den Jahren 1970 bis 2199."},
+        {12, at(2027, 1, 3),
+         "Messung 12: Beginn 2027-01-03T00:00:00+01:00 liegt mehr als 366 Tage von dem der "
+         "Messung 1 entfernt."},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.problem);
+        EXPECT_EQ(SetStart(doc, r.m, r.start).problem, QString::fromUtf8(r.problem));
+        EXPECT_EQ(doc.Protocol(), before);
+    }
+    EXPECT_TRUE(SetStart(doc, 12, at(2027, 1, 2)).Ok());
+    // Filled from the last hours of 2199, the series would run into 2200.
+    doc.SetProtocol({});
+    ASSERT_TRUE(SetStart(doc, 1, at(2199, 12, 31, 23)).Ok());
+    const MeasurementProtocol late = doc.Protocol();
+    EXPECT_EQ(FillSeries(doc, 1, plus1).problem,
+              "Messung 7: Beginn 2200-01-01T00:00:00+01:00 liegt nicht in den Jahren 1970 bis "
+              "2199.");
+    EXPECT_EQ(doc.Protocol(), late);
+}
+
 TEST(AssessmentEdits, ANewTaskTakesTheNextMeasurementAndTheRestOfTheEightHourDay) {
     MeasurementDocument doc;
     Put(doc, Wednesday(8));

@@ -182,10 +182,101 @@ TEST_F(DocumentTest, AnUnreadableProtocolOpensWithoutItAndIsReplacedOnlyWhenAllo
     EXPECT_EQ(ReadAll(Path("M.KVP")), "{kaputt");
     EXPECT_TRUE(doc.IsModified()) << "the protocol is in no file yet";
     ASSERT_TRUE(doc.Save(Path("M.DBA"), true).ok);
-    EXPECT_EQ(ReadAll(Path("M.KVP")), WriteProtocol(Protocol("neu")));
+    MeasurementProtocol saved = Protocol("neu");
+    saved.owner = OwnerOf(Path("M.DBA"), Record(2, 120));
+    EXPECT_EQ(ReadAll(Path("M.KVP")), WriteProtocol(saved));
     EXPECT_TRUE(doc.UnreadableProtocolFile().isEmpty());
     EXPECT_FALSE(doc.IsModified());
     EXPECT_FALSE(doc.SaveWouldReplaceUnreadableProtocol(Path("M.DBA")));
+}
+
+// A protocol names the record it was saved for; one of another record is named and not
+// applied, and a save does not mix two measurement files' protocols in one file.
+TEST_F(DocumentTest, AProtocolOfAnotherRecordIsNamedAndNotApplied) {
+    doc.ReadOut(Record(2, 120), Protocol("Hof"), kMorning);
+    ASSERT_TRUE(doc.Save(Path("m.DBA"), false).ok);
+    EXPECT_EQ(doc.Protocol().owner, OwnerOf(Path("m.DBA"), Record(2, 120)));
+    const QByteArray upper = ReadAll(Path("m.KVP"));
+    EXPECT_TRUE(upper.contains("\"record\": {\"file\": \"m.DBA\""));
+
+    // m.dba beside it would share m.KVP.
+    WriteBytes(Path("m.dba"), Bytes(Record(2, 90)));
+    DocumentOpen opened = doc.Open(Path("m.dba"), kNoon);
+    ASSERT_TRUE(opened.result.ok);
+    EXPECT_EQ(opened.protocol.state, ProtocolLoad::kUnreadable);
+    EXPECT_EQ(opened.protocol.message,
+              QStringLiteral("Das Protokoll \"%1\" wird nicht verwendet: es gehört zu \"m.DBA\" "
+                             "daneben, nicht zu \"m.dba\"")
+                  .arg(Path("m.KVP")));
+    EXPECT_TRUE(doc.Protocol().IsEmpty());
+    EXPECT_TRUE(doc.SaveWouldReplaceUnreadableProtocol(Path("m.dba")));
+    // Allowed to replace it, the save still refuses to give m.DBA's protocol to m.dba.
+    doc.SetProtocol(Protocol("Feld"));
+    const CommandResult shared = doc.Save(Path("m.dba"), true);
+    EXPECT_FALSE(shared.ok);
+    EXPECT_EQ(shared.message,
+              QStringLiteral("Das Protokoll \"%1\" kann nicht gespeichert werden: es gehört zu "
+                             "\"m.DBA\" daneben, nicht zu \"m.dba\". Zwei Messdateien können "
+                             "kein Protokoll teilen; bitte unter einem anderen Namen speichern")
+                  .arg(Path("m.KVP")));
+    EXPECT_EQ(ReadAll(Path("m.KVP")), upper);
+
+    // The record replaced under its name: the protocol is not the new record's.
+    WriteBytes(Path("m.DBA"), Bytes(Record(2, 91)));
+    opened = doc.Open(Path("m.DBA"), kNoon);
+    EXPECT_EQ(opened.protocol.state, ProtocolLoad::kUnreadable);
+    EXPECT_TRUE(opened.protocol.message.contains("für eine andere Aufnahme gespeichert"))
+        << opened.protocol.message.toStdString();
+    EXPECT_TRUE(doc.Protocol().IsEmpty());
+
+    // Renamed together with its protocol, a file keeps it.
+    WriteBytes(Path("m.DBA"), Bytes(Record(2, 120)));
+    ASSERT_TRUE(QFile::rename(Path("m.DBA"), Path("n.dba")));
+    ASSERT_TRUE(QFile::rename(Path("m.KVP"), Path("n.KVP")));
+    opened = doc.Open(Path("n.dba"), kNoon);
+    EXPECT_EQ(opened.protocol.state, ProtocolLoad::kRead) << opened.protocol.message.toStdString();
+    EXPECT_EQ(doc.Protocol().site, "Hof");
+}
+
+// The window's save of a protocol another program changed since it was read here fails and
+// says why, so that the other change is not lost; the file keeps it.
+TEST_F(DocumentTest, ASaveDoesNotOverwriteAProtocolChangedMeanwhile) {
+    WriteMeasurement("A.DBA", Record(1, 100), "alt", Protocol("Hof"));
+    for (const char* meanwhile : {"changed", "removed", "created"}) {
+        SCOPED_TRACE(meanwhile);
+        if (QByteArray(meanwhile) == "created") QFile::remove(Path("A.KVP"));
+        ASSERT_TRUE(doc.Open(Path("A.DBA"), kNoon).result.ok);
+        doc.EditProtocol([](MeasurementProtocol& p) { p.weather = "Regen"; });
+        QByteArray other;
+        if (QByteArray(meanwhile) == "removed") {
+            QFile::remove(Path("A.KVP"));
+        } else {
+            other = WriteProtocol(Protocol("anderswo"));
+            WriteBytes(Path("A.KVP"), other);
+        }
+        const CommandResult r = doc.Save(Path("A.DBA"), false);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message,
+                  QStringLiteral("Das Protokoll \"%1\" wurde von einem anderen Programm "
+                                 "geändert, seit es hier gelesen wurde; es wurde nichts "
+                                 "gespeichert, damit diese Änderung nicht verloren geht. Die "
+                                 "Messung erneut öffnen, um sie zu sehen")
+                      .arg(Path("A.KVP")));
+        if (other.isEmpty())
+            EXPECT_FALSE(QFile::exists(Path("A.KVP")));
+        else
+            EXPECT_EQ(ReadAll(Path("A.KVP")), other);
+        EXPECT_TRUE(doc.IsModified());
+    }
+    // Unchanged since, the save goes through, and again after its own write.
+    ASSERT_TRUE(doc.Open(Path("A.DBA"), kNoon).result.ok);
+    doc.EditProtocol([](MeasurementProtocol& p) { p.weather = "Regen"; });
+    ASSERT_TRUE(doc.Save(Path("A.DBA"), false).ok);
+    doc.EditProtocol([](MeasurementProtocol& p) { p.weather = "Sonne"; });
+    ASSERT_TRUE(doc.Save(Path("A.DBA"), false).ok);
+    MeasurementProtocol back;
+    EXPECT_EQ(ReadProtocolFile(Path("A.KVP"), doc.View().shape, back).state, ProtocolLoad::kRead);
+    EXPECT_EQ(back.weather, "Sonne");
 }
 
 TEST_F(DocumentTest, SaveWritesTheFilesAndMakesTheMeasurementThatFile) {
@@ -197,7 +288,9 @@ TEST_F(DocumentTest, SaveWritesTheFilesAndMakesTheMeasurementThatFile) {
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(told.signals_, QStringList{"StateChanged"});
     EXPECT_EQ(ReadAll(Path("x.dba")), Bytes(Record(2, 130)));
-    EXPECT_EQ(ReadAll(Path("x.KVP")), WriteProtocol(Protocol("Garten")));
+    MeasurementProtocol saved = Protocol("Garten");
+    saved.owner = OwnerOf(Path("x.dba"), Record(2, 130));
+    EXPECT_EQ(ReadAll(Path("x.KVP")), WriteProtocol(saved));
     RichText remarks;
     ASSERT_TRUE(LoadRemarks(Path("x.RMK"), remarks).ok);
     EXPECT_EQ(remarks.PlainText(), "Messung am Zaun");

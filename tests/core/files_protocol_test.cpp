@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -228,6 +229,32 @@ TEST(ProtocolFile, BadContentNamesTheProblem) {
         {"reading a text", head + R"("calibration": {"before_db": "94,1"}})",
          "Kalibrierung: \"before_db\" ist keine Zahl"},
         {"markers an object", head + R"("markers": {}})", "\"markers\" ist keine Liste"},
+        // Of two values under one name Qt's reader keeps the last; the file is refused instead.
+        {"a key twice", head + R"("site": "a", "site": "b"})",
+         "\"site\" steht zweimal in einem Objekt (zum zweiten Mal bei Zeichen 58)"},
+        {"a key twice, once escaped", head + R"("site": "a", "\u0073ite": "b"})",
+         "\"site\" steht zweimal in einem Objekt (zum zweiten Mal bei Zeichen 58)"},
+        {"a key twice in a marker",
+         head +
+             R"("markers": [{"measurement": 1, "from_s": 0, "to_s": 1, "kind": "ereignis", "kind": "Lkw"}]})",
+         "\"kind\" steht zweimal in einem Objekt (zum zweiten Mal bei Zeichen 120)"},
+        {"record a list", head + R"("record": ["m.dba"]})", "\"record\" ist kein Objekt"},
+        {"record file a number", head + R"("record": {"file": 1}})",
+         "\"record\": \"file\" ist kein Text"},
+        {"record checksum a number", head + R"("record": {"file": "m.dba", "sha256": 5}})",
+         "\"record\": \"sha256\" ist kein Text"},
+        {"start in year 1",
+         head + R"("measurements": [{"measurement": 1, "start": "0001-01-01T00:00:00+01:00"}]})",
+         "Messung 1: Beginn 0001-01-01T00:00:00+01:00 liegt nicht in den Jahren 1970 bis 2199"},
+        {"start in 9999",
+         head + R"("measurements": [{"measurement": 1, "start": "9999-12-31T23:00:00+01:00"}]})",
+         "Messung 1: Beginn 9999-12-31T23:00:00+01:00 liegt nicht in den Jahren 1970 bis 2199"},
+        {"start in 2200",
+         head + R"("measurements": [{"measurement": 1, "start": "2200-01-01T00:00:00+01:00"}]})",
+         "Messung 1: Beginn 2200-01-01T00:00:00+01:00 liegt nicht in den Jahren 1970 bis 2199"},
+        {"start in 1969",
+         head + R"("measurements": [{"measurement": 1, "start": "1969-12-31T23:59:59+01:00"}]})",
+         "Messung 1: Beginn 1969-12-31T23:59:59+01:00 liegt nicht in den Jahren 1970 bis 2199"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -503,7 +530,108 @@ TEST(ProtocolFile, ShapeFollowsTheRecord) {
 TEST(ProtocolFile, NamedAsTheRemarksFile) {
     EXPECT_EQ(ProtocolFileName("/m/MESS1.DBA"), "/m/MESS1.KVP");
     EXPECT_EQ(ProtocolFileName("/m/Messung 01.05.2024.dba"), "/m/Messung 01.05.2024.KVP");
-    EXPECT_EQ(ProtocolFileName("/m/x"), "/m/KVP");
+    // A name without a point has a protocol of its own, not the folder's one "KVP".
+    EXPECT_EQ(ProtocolFileName("/m/x"), "/m/x.KVP");
+    EXPECT_EQ(ProtocolFileName("/m/messung"), "/m/messung.KVP");
+    EXPECT_EQ(ProtocolFileName("/m.d/messung"), "/m.d/messung.KVP");
+}
+
+// Starts the assessment handles in its usual time: 1970 to 2199, one record's within 366 days.
+TEST(ProtocolFile, StartsOutsideTheAssessedSpanAreRefused) {
+    const QByteArray head = R"({"format": "kelvarn-protocol", "version": 1, "measurements": [)";
+    struct Case {
+        const char* what;
+        QByteArray starts;
+        const char* message;  // empty: read
+    };
+    const std::vector<Case> cases = {
+        {"the first year", R"({"measurement": 1, "start": "1970-01-01T00:00:00+01:00"})", ""},
+        {"the last year", R"({"measurement": 1, "start": "2199-12-31T23:59:59-05:00"})", ""},
+        {"366 days apart",
+         R"({"measurement": 1, "start": "2026-01-01T00:00:00+01:00"},
+            {"measurement": 12, "start": "2027-01-02T00:00:00+01:00"})",
+         ""},
+        {"a second more",
+         R"({"measurement": 1, "start": "2026-01-01T00:00:00+01:00"},
+            {"measurement": 12, "start": "2027-01-02T00:00:01+01:00"})",
+         "Messung 12: Beginn 2027-01-02T00:00:01+01:00 liegt mehr als 366 Tage von dem der "
+         "Messung 1 entfernt"},
+        {"the earlier later in the list",
+         R"({"measurement": 1, "start": "2126-01-01T00:00:00+01:00"},
+            {"measurement": 2, "start": "2026-01-01T00:00:00+01:00"})",
+         "Messung 1: Beginn 2126-01-01T00:00:00+01:00 liegt mehr als 366 Tage von dem der "
+         "Messung 2 entfernt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeasurementProtocol p;
+        const CommandResult r = ParseProtocol(head + c.starts + "]}", TwelveOf10(), p);
+        EXPECT_EQ(r.ok, QByteArray(c.message).isEmpty());
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+    }
+}
+
+// The limit of reading holds for writing: what is saved opens again, and what would not is not
+// saved; the message names the file.
+TEST(ProtocolFile, TheSizeLimitIsTheSameForWritingAndReading) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("M.DBA"), protocol = dir.filePath("M.KVP");
+    const qint64 empty = WriteProtocol(MeasurementProtocol{}).size();
+    MeasurementProtocol kept;
+    kept.site = "alt";
+    ASSERT_TRUE(SaveMeasurementFiles(path, {nullptr, nullptr, &kept}).ok);
+    for (const qint64 size : {kMaxProtocolBytes, kMaxProtocolBytes + 1}) {
+        SCOPED_TRACE(size);
+        MeasurementProtocol p;
+        p.site = QString(qsizetype(size - empty), QLatin1Char('x'));
+        ASSERT_EQ(WriteProtocol(p).size(), size);
+        const CommandResult r = SaveMeasurementFiles(path, {nullptr, nullptr, &p});
+        MeasurementProtocol back;
+        const ProtocolLoad load = ReadProtocolFile(protocol, ProtocolShape{}, back);
+        if (size <= kMaxProtocolBytes) {
+            EXPECT_TRUE(r.ok) << r.message.toStdString();
+            EXPECT_EQ(load.state, ProtocolLoad::kRead) << load.message.toStdString();
+            EXPECT_EQ(back.site.size(), p.site.size());
+            ASSERT_TRUE(SaveMeasurementFiles(path, {nullptr, nullptr, &kept}).ok);
+        } else {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.message, QStringLiteral("Das Protokoll \"%1\" kann nicht gespeichert "
+                                                "werden. Es wäre größer als 16 MB und ließe sich "
+                                                "nicht mehr öffnen")
+                                     .arg(protocol));
+            EXPECT_EQ(back.site, "alt") << "the file there stays";
+        }
+    }
+}
+
+// The record a protocol was saved for is kept with it; a protocol written before without it
+// keeps its bytes.
+TEST(ProtocolFile, TheOwnerRoundTripsAndNamesTheRecord) {
+    const MeasurementRecord rec = *ProgramRecord(4, kelvarn::testing::Constant(150));
+    MeasurementProtocol p;
+    p.site = "Hof";
+    p.owner = OwnerOf("/m/Messung 1.dba", rec);
+    EXPECT_EQ(p.owner.file, "Messung 1.dba");
+    EXPECT_EQ(p.owner.sha256,
+              QString::fromLatin1(
+                  QCryptographicHash::hash(QByteArrayView(rec.bytes.data(), rec.bytes.size()),
+                                           QCryptographicHash::Sha256)
+                      .toHex()));
+    const QByteArray written = WriteProtocol(p);
+    const QByteArray head =
+        "{\"format\": \"kelvarn-protocol\", \"version\": 1,\n \"record\": "
+        "{\"file\": \"Messung 1.dba\", \"sha256\": \"" +
+        p.owner.sha256.toLatin1() + "\"},\n";
+    EXPECT_TRUE(written.startsWith(head)) << written.toStdString();
+    MeasurementProtocol back;
+    ASSERT_TRUE(ParseProtocol(written, ShapeOf(rec), back).ok);
+    EXPECT_EQ(back, p);
+    EXPECT_EQ(WriteProtocol(back), written);
+    EXPECT_FALSE(WriteProtocol(MeasurementProtocol{}).contains("record"));
+    p.owner = {};
+    EXPECT_FALSE(p.IsEmpty());
+    EXPECT_TRUE(MeasurementProtocol{.owner = OwnerOf("/m/x", rec)}.IsEmpty())
+        << "whose it is is no content";
 }
 
 TEST(ProtocolFile, ReadingTheFileBesideAMeasurement) {

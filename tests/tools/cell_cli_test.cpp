@@ -84,6 +84,7 @@ TEST_F(CellCliTest, ReadWritesTheRecordAsAMeasurementFile) {
     MeasurementProtocol read;
     ASSERT_EQ(ReadProtocolFile(ProtocolFileName(file), ShapeOf(expected), read).state,
               ProtocolLoad::kRead);
+    EXPECT_EQ(read.owner, OwnerOf(file, expected)) << "it names the record it belongs to";
     ASSERT_EQ(read.starts.size(), window.starts.size());
     ASSERT_FALSE(read.starts.empty());
     for (size_t m = 0; m < read.starts.size(); ++m) {

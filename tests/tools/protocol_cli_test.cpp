@@ -174,6 +174,25 @@ TEST_F(ProtocolCliTest, Errors) {
         {{"protocol", f, "--marker", "1,0,inf,ereignis"},
          2,
          "--marker bis: \"inf\" ist keine Zahl"},
+        {{"protocol", f, "--before-db", "-inf"}, 2, "--before-db: \"-inf\" ist keine Zahl"},
+        {{"protocol", f, "--marker", "1,nan,5,ereignis"},
+         2,
+         "--marker von: \"nan\" ist keine Zahl"},
+        // A local time the clock shows twice is not guessed at.
+        {{"protocol", f, "--start", "2026-10-25T02:30"},
+         2,
+         "--start: Den 25.10.2026 02:30:00 gibt es in Europe/Berlin zweimal: "
+         "2026-10-25T02:30:00+02:00 und 2026-10-25T02:30:00+01:00; bitte mit UTC-Versatz "
+         "angeben."},
+        {{"protocol", f, "--start", "2200-01-01T00:00:00+01:00"},
+         2,
+         "Messung 1: Beginn 2200-01-01T00:00:00+01:00 liegt nicht in den Jahren 1970 bis 2199."},
+        {{"assess", f, "--start", "2026-10-25T02:30:00"},
+         2,
+         "--start: Den 25.10.2026 02:30:00 gibt es in Europe/Berlin zweimal"},
+        {{"assess", f, "--start", "0001-01-01T00:00:00+01:00"},
+         2,
+         "Messung 1: Beginn 0001-01-01T00:00:00+01:00 liegt nicht in den Jahren 1970 bis 2199."},
         {{"protocol", f, "--remove-marker", "1"}, 2, "Marke 1 gibt es nicht."},
         {{"protocol", f, "--remove-marker", "0"},
          2,
@@ -202,4 +221,168 @@ TEST_F(ProtocolCliTest, Errors) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains("kann nicht gelesen werden"));
     EXPECT_TRUE(r.out.startsWith("t/s;Messung 1\r\n"));
+}
+
+// Text that is not UTF-8 is not stored: strict readers of the protocol would refuse it.
+TEST_F(ProtocolCliTest, TextThatIsNotUtf8IsRefusedWithItsOption) {
+    const QString f = Save("u.dba", 2);
+    const QByteArray file = QFile::encodeName(f);
+    const struct {
+        QList<QByteArray> args;
+        const char* err;
+    } cases[] = {
+        {{"protocol", file, "--site", "Hof \xff"},
+         "kelvarn-cli: --site: der Wert enthält Bytes, die kein UTF-8 sind (0xFF)\n"},
+        {{"protocol", file, "--weather", "\xc3("},
+         "kelvarn-cli: --weather: der Wert enthält Bytes, die kein UTF-8 sind (0xC3)\n"},
+        {{"protocol", file, "--marker", "1,0,5,ereignis,\xfe\xff"},
+         "kelvarn-cli: --marker: der Wert enthält Bytes, die kein UTF-8 sind (0xFE, 0xFF)\n"},
+        {{"assess", file, "--task", "Schleifen\xff,0,10,1", "--save"},
+         "kelvarn-cli: --task: der Wert enthält Bytes, die kein UTF-8 sind (0xFF)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const CliRun r = RunKelvarnCliBytes(c.args, {"LC_ALL=C.UTF-8", "TZ=Europe/Berlin"});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.toStdString(), c.err);
+    }
+    EXPECT_FALSE(QFile::exists(dir_.filePath("u.KVP")));
+    // In UTF-8 it is stored as given.
+    const CliRun r =
+        RunKelvarnCliBytes({"protocol", file, "--site", "Hof \xc3\xa4"}, {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(Read(dir_.filePath("u.KVP")).contains("\"site\": \"Hof \xc3\xa4\""));
+}
+
+// Two changes of one protocol at the same time: each reads what the other wrote, so both are
+// kept; none is lost while both say they succeeded.
+TEST_F(ProtocolCliTest, TwoChangesAtOnceAreBothKept) {
+    const QString f = Save("z.dba", 4);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    int succeeded = 0;
+    for (int round = 0; round < 15; ++round) {
+        QProcess a, b;
+        for (QProcess* p : {&a, &b}) {
+            p->setProcessEnvironment(env);
+            const int n = 2 * round + (p == &a ? 0 : 1);
+            p->start(QStringLiteral(KELVARN_BIN_DIR "/tools/cli/kelvarn-cli"),
+                     {"protocol", f, "--marker",
+                      QStringLiteral("1,%1,%2,ereignis,m%3").arg(n).arg(n + 1).arg(n)});
+        }
+        for (QProcess* p : {&a, &b}) {
+            ASSERT_TRUE(p->waitForFinished(30000));
+            const QByteArray err = p->readAllStandardError();
+            if (p->exitCode() == 0) {
+                ++succeeded;
+                continue;
+            }
+            // A second that could not wait says so, and changed nothing.
+            EXPECT_EQ(p->exitCode(), 1);
+            EXPECT_TRUE(err.contains("wird gerade von einem anderen Programm geändert"))
+                << err.toStdString();
+        }
+    }
+    const QJsonArray markers =
+        QJsonDocument::fromJson(Read(dir_.filePath("z.KVP"))).object()["markers"].toArray();
+    EXPECT_EQ(markers.size(), succeeded) << "every change that succeeded is in the file";
+    EXPECT_EQ(succeeded, 30);
+}
+
+// Every measurement file has a protocol of its own: names without a point do not share the
+// folder's one, and two whose protocols would meet do not mix them.
+TEST_F(ProtocolCliTest, NoTwoMeasurementFilesShareAProtocol) {
+    const QString messung = Save("messung", 4), andere = Save("andere", 4);
+    CliRun r = Cli({"protocol", messung, "--start", "2026-06-10T08:00:00+02:00", "--marker",
+                    "1,0,3600,fremdgeraeusch,Bagger"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir_.filePath("messung.KVP")));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("KVP")));
+    r = Cli({"assess", andere, "--format", "json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject m =
+        QJsonDocument::fromJson(r.out).object()["measurements"].toArray()[0].toObject();
+    EXPECT_TRUE(m["start"].isNull()) << r.out.toStdString();
+
+    // m.DBA's protocol is m.KVP; m.dba beside it would have the same.
+    const QString upper = Save("m.DBA", 4);
+    const QString lower = Save("m.dba", 4);
+    ASSERT_EQ(Cli({"protocol", upper, "--site", "Hof"}).exitCode, 0);
+    const QByteArray kept = Read(dir_.filePath("m.KVP"));
+    r = Cli({"protocol", lower});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.toStdString(),
+              QStringLiteral("kelvarn-cli: Das Protokoll \"%1\" wird nicht verwendet: es gehört "
+                             "zu \"m.DBA\" daneben, nicht zu \"m.dba\"\n")
+                  .arg(dir_.filePath("m.KVP"))
+                  .toStdString());
+    r = Cli({"protocol", lower, "--site", "Feld"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Es wird nicht ersetzt")) << r.err.toStdString();
+    r = Cli({"assess", lower});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("gehört zu \"m.DBA\" daneben")) << r.err.toStdString();
+    EXPECT_EQ(Read(dir_.filePath("m.KVP")), kept);
+}
+
+// A protocol that would be larger than a protocol may be to open is not written; the message
+// names the file.
+TEST_F(ProtocolCliTest, TheSizeLimitOfWritingNamesTheFile) {
+    const QString f = Save("g.dba", 4);
+    // Compact on disk, under the limit; written in the program's form, over it. Long texts keep
+    // the markers few.
+    QByteArray kvp = R"({"format":"kelvarn-protocol","version":1,"markers":[)";
+    const QByteArray marker = R"({"measurement":1,"from_s":0,"to_s":1,"kind":"ereignis","text":")" +
+                              QByteArray(2000, 'x') + "\"}";
+    const qsizetype count = (kMaxProtocolBytes - 20000) / (marker.size() + 1);
+    for (qsizetype i = 0; i < count; ++i) kvp += (i ? "," : "") + marker;
+    kvp += "]}";
+    ASSERT_LT(kvp.size(), kMaxProtocolBytes);
+    {
+        QFile out(dir_.filePath("g.KVP"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(kvp), kvp.size());
+    }
+    const CliRun r = Cli({"protocol", f, "--site", "Hof"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              QStringLiteral("kelvarn-cli: Das Protokoll \"%1\" kann nicht gespeichert werden. Es "
+                             "wäre größer als 16 MB und ließe sich nicht mehr öffnen.\n")
+                  .arg(dir_.filePath("g.KVP")));
+    EXPECT_EQ(Read(dir_.filePath("g.KVP")), kvp);
+}
+
+// Every start that is accepted gives valid JSON with every time named to the second, also at
+// the ends of the span and where the zone's offset had seconds.
+TEST_F(ProtocolCliTest, AcceptedStartsGiveValidJsonExactToTheSecond) {
+    const QString f = Save("j.dba", 5);  // program E: six hours
+    const struct {
+        const char* zone;
+        const char* start;
+        const char* shownStart;
+        const char* shownEnd;
+    } cases[] = {
+        {"Europe/Berlin", "2199-12-31T23:59:59+01:00", "2199-12-31T23:59:59+01:00",
+         "2200-01-01T05:59:59+01:00"},
+        {"Europe/Berlin", "1970-01-01T00:00:00+01:00", "1970-01-01T00:00:00+01:00",
+         "1970-01-01T06:00:00+01:00"},
+        // Monrovia: 44 min 30 s behind UTC until 1972; ISO 8601 writes no seconds of an
+        // offset, so the times are given in UTC.
+        {"Africa/Monrovia", "1971-06-01T12:00:00", "1971-06-01T12:44:30Z", "1971-06-01T18:44:30Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C.UTF-8");
+        env.insert("TZ", c.zone);
+        const CliRun r = RunKelvarnCli({"assess", f, "--start", c.start, "--format", "json"}, env);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QJsonParseError error{};
+        const QJsonObject json = QJsonDocument::fromJson(r.out, &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out.left(300).toStdString();
+        const QJsonObject m = json["measurements"].toArray()[0].toObject();
+        EXPECT_EQ(m["start"].toString(), c.shownStart);
+        EXPECT_EQ(m["end"].toString(), c.shownEnd);
+        EXPECT_FALSE(r.out.contains("\"\"")) << "no empty time";
+    }
 }

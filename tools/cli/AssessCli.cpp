@@ -2,6 +2,7 @@
 
 #include "AssessInputs.h"
 #include "CliDocument.h"
+#include "cell/StartTimes.h"
 #include "data/ProgramTable.h"
 #include "document/ProtocolEdits.h"
 #include "eval/Assessment.h"
@@ -31,6 +32,8 @@ CliOutcome RunAssessCommand(const QStringList& args) {
             if (i + 1 >= args.size())
                 return CliFailure(2, QStringLiteral("\"%1\" ohne Wert").arg(arg));
             const QString& value = args[++i];
+            if (const QString notUtf8 = NotUtf8Problem(arg, value); !notUtf8.isEmpty())
+                return CliFailure(2, notUtf8);
             if (arg == QLatin1String("--start"))
                 start = value;
             else if (arg == QLatin1String("--format"))
@@ -79,11 +82,23 @@ CliOutcome RunAssessCommand(const QStringList& args) {
             return CliFailure(2, QStringLiteral("\"%1\" ist keine Startzeit nach ISO 8601 "
                                                 "(etwa 2026-06-10T21:37:12+02:00)")
                                      .arg(start));
-        // A time without an offset is local time of the process.
-        if (first.timeSpec() == Qt::LocalTime) first = QDateTime(first.date(), first.time(), zone);
+        // A time without an offset is local time of the process; one its clock shows twice
+        // is not guessed at.
+        if (first.timeSpec() == Qt::LocalTime) {
+            const StartInput local =
+                ReadStartInput(first.date().toString(Qt::ISODate) + QLatin1Char('T') +
+                                   first.time().toString(QStringLiteral("HH:mm:ss.zzz")),
+                               zone);
+            if (!local.ambiguity.isEmpty())
+                return CliFailure(2, QStringLiteral("--start: ") + local.ambiguity);
+            first = QDateTime(first.date(), first.time(), zone);
+        }
     }
 
     CliOutcome o;
+    // --save holds the protocol's lock from the read to the write, as "protocol" does.
+    ProtocolLock lock;
+    if (save && !LockProtocolForCli(file, lock, o)) return o;
     MeasurementDocument doc;
     DocumentOpen opened;
     if (!OpenForCli(file, doc, opened, o)) return o;

@@ -19,6 +19,7 @@
 #include "files/MeasurementFile.h"
 #include "files/MeasurementWithRemarks.h"
 #include "files/PosixFile.h"
+#include "files/ProtocolFile.h"
 #include "files/SystemPath.h"
 #include "link/PortNames.h"
 #include "link/SerialLink.h"
@@ -145,8 +146,9 @@ CliOutcome Read(const QString& portName, const QString& path, bool force) {
         return Fail(1, message);
     }
     // The protocol beside it, as a read-out in the window leaves it: the latest possible starts
-    // (a remembered timed start needs the window's question).
-    const MeasurementProtocol protocol = ReadOutProtocol(rec, QDateTime::currentDateTime(), {});
+    // (a remembered timed start needs the window's question), naming the record it belongs to.
+    MeasurementProtocol protocol = ReadOutProtocol(rec, QDateTime::currentDateTime(), {});
+    protocol.owner = OwnerOf(path, rec);
     const CommandResult kept = SaveMeasurementFiles(path, {nullptr, nullptr, &protocol});
     if (!kept.ok) {
         // The levels are in the file; only the starts beside them are missing.

@@ -29,6 +29,19 @@ CliOutcome CliFailure(int code, const QString& message) {
     return o;
 }
 
+QString NotUtf8Problem(const QString& option, const QString& value) {
+    QStringList bytes;
+    for (const QChar c : value)
+        if (IsCarriedByte(c.unicode()))
+            bytes << QStringLiteral("0x") + QStringLiteral("%1")
+                                                .arg(c.unicode() & 0xFF, 2, 16, QLatin1Char('0'))
+                                                .toUpper();
+    if (bytes.isEmpty()) return {};
+    bytes.removeDuplicates();
+    return QStringLiteral("%1: der Wert enthält Bytes, die kein UTF-8 sind (%2)")
+        .arg(option, bytes.join(QStringLiteral(", ")));
+}
+
 namespace {
 
 CliOutcome Fail(int code, const QString& message, bool withUsage = false) {

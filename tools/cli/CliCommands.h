@@ -25,4 +25,10 @@ CliOutcome RunCli(const QStringList& args);
 QByteArray CliErrorLine(const QString& message);
 CliOutcome CliFailure(int code, const QString& message);
 
+// Why the value of option, a text to be stored rather than a file name, is refused when the
+// command line gave bytes in it that are not UTF-8 (a protocol holds UTF-8 only, and strict
+// readers of it refuse anything else): "--site: der Wert enthält Bytes, die kein UTF-8 sind
+// (0xFF)"; empty for a value in UTF-8.
+QString NotUtf8Problem(const QString& option, const QString& value);
+
 }  // namespace kelvarn

@@ -28,14 +28,28 @@ bool OpenForCli(const QString& path, MeasurementDocument& doc, DocumentOpen& ope
 }
 
 bool SaveProtocolForCli(const QString& path, const MeasurementDocument& doc, CliOutcome& o) {
-    const MeasurementProtocol& p = doc.Protocol();
+    // The protocol names the record it is saved for, as the window's save names it.
+    MeasurementProtocol p = doc.Protocol();
+    p.owner = OwnerOf(SystemPath(path), doc.Record());
     MeasurementProtocol check;
-    const CommandResult valid = ParseProtocol(WriteProtocol(p), doc.View().shape, check);
+    const QByteArray bytes = WriteProtocol(p);
+    // One too large for reading is refused by the save itself, with the file named.
+    const CommandResult valid = ProtocolSizeProblem(bytes.size()).isEmpty()
+                                    ? ParseProtocol(bytes, doc.View().shape, check)
+                                    : CommandResult::Success();
     const CommandResult saved =
         valid.ok ? SaveMeasurementFiles(SystemPath(path), {nullptr, nullptr, &p}) : valid;
     if (saved.ok) return true;
     o.exitCode = valid.ok ? 1 : 2;
     o.err += CliErrorLine(saved.message);
+    return false;
+}
+
+bool LockProtocolForCli(const QString& path, ProtocolLock& lock, CliOutcome& o) {
+    const CommandResult locked = lock.Acquire(ProtocolFileName(SystemPath(path)));
+    if (locked.ok) return true;
+    o.exitCode = 1;
+    o.err += CliErrorLine(locked.message);
     return false;
 }
 

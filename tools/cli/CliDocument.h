@@ -4,6 +4,7 @@
 
 #include "CliCommands.h"
 #include "document/MeasurementDocument.h"
+#include "files/ProtocolLock.h"
 
 namespace kelvarn {
 
@@ -22,7 +23,13 @@ bool OpenForCli(const QString& path, MeasurementDocument& doc, DocumentOpen& ope
 // window's save writes it; the record and its remarks are left as they are. What the window
 // would refuse to read back is not written (o's exit code 2), a failed write sets it to 1; both
 // with the reason added to o's errors. Whether an unreadable protocol file may be replaced is
-// the caller's to decide before.
+// the caller's to decide before, and so is the lock (LockProtocolForCli) that it holds from
+// before the open on.
 bool SaveProtocolForCli(const QString& path, const MeasurementDocument& doc, CliOutcome& o);
+
+// Takes the lock of the protocol beside the measurement file at path for a command that reads,
+// changes and writes it; false, with the reason in o's errors and o's exit code 1, when another
+// program holds it too long.
+bool LockProtocolForCli(const QString& path, ProtocolLock& lock, CliOutcome& o);
 
 }  // namespace kelvarn

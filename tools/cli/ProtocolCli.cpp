@@ -93,6 +93,8 @@ CliOutcome RunProtocolCommand(const QStringList& args) {
             if (i + 1 >= args.size())
                 return CliFailure(2, QStringLiteral("\"%1\" ohne Wert").arg(arg));
             const QString value = args[++i];
+            if (const QString notUtf8 = NotUtf8Problem(arg, value); !notUtf8.isEmpty())
+                return CliFailure(2, notUtf8);
             if (arg == QLatin1String("--format")) {
                 format = value;
             } else {
@@ -112,6 +114,10 @@ CliOutcome RunProtocolCommand(const QStringList& args) {
         return CliFailure(2, QStringLiteral("unbekanntes Format \"%1\" (text|json)").arg(format));
 
     CliOutcome o;
+    // A change holds the protocol's lock from the read to the write, so that a second change
+    // at the same time reads what this one wrote.
+    ProtocolLock lock;
+    if (changed && !LockProtocolForCli(file, lock, o)) return o;
     MeasurementDocument doc;
     DocumentOpen opened;
     if (!OpenForCli(file, doc, opened, o)) return o;
@@ -135,7 +141,10 @@ CliOutcome RunProtocolCommand(const QStringList& args) {
                                          .arg(value)
                                          .arg(shape.Measurements()));
         } else if (option == QLatin1String("--start")) {
-            const QDateTime start = ParseStartInput(value, QTimeZone::systemTimeZone());
+            const StartInput typed = ReadStartInput(value, QTimeZone::systemTimeZone());
+            const QDateTime& start = typed.start;
+            if (!typed.ambiguity.isEmpty())
+                return CliFailure(2, QStringLiteral("--start: ") + typed.ambiguity);
             if (!start.isValid())
                 return CliFailure(2, QStringLiteral("\"%1\" ist keine Zeitangabe nach ISO 8601 "
                                                     "(etwa 2026-06-10T21:37:12+02:00)")
