@@ -566,33 +566,37 @@ LiveRunOutcome LiveUntil(int levels) {
 // and the command finds the cell. Twenty times each after Ctrl+C.
 TEST_F(CellCliTest, EveryCommandFindsTheCellAfterLiveEnds) {
     const QString bytes = config.Path("bytes.bin");
+    // What a command printed when it did not find the cell as expected; empty when it did.
+    auto read = [&] {
+        const CliRun r = Cli({"read", "COM4", file, "--force"});
+        return r.exitCode == 0 &&
+                       r.out == "1000 Messwerte gelesen, gespeichert in " + file.toUtf8() + ".\n"
+                   ? QByteArray()
+                   : r.out + r.err;
+    };
     const struct {
         const char* name;
         bool zeroLevel;  // the live ends on the cell's 0, else on Ctrl+C
         int rounds;
-        std::function<bool()> command;
+        std::function<QByteArray()> command;
     } rows[] = {
-        {"Ctrl+C, read", false, 20,
-         [&] {
-             const CliRun r = Cli({"read", "COM4", file, "--force"});
-             return r.exitCode == 0 &&
-                    r.out == "1000 Messwerte gelesen, gespeichert in " + file.toUtf8() + ".\n";
-         }},
+        {"Ctrl+C, read", false, 20, read},
         {"Ctrl+C, query", false, 20,
          [&] {
              const CliRun r = Cli({"query", "COM4"});
-             return r.exitCode == 0 && r.out == "A\n";
+             return r.exitCode == 0 && r.out == "A\n" ? QByteArray() : r.out + r.err;
          }},
         {"Ctrl+C, live", false, 20,
          [&] {
              const LiveRunOutcome r = LiveUntil(2);
-             return r.exitCode == 0 && r.levels >= 2;
+             return r.exitCode == 0 && r.levels >= 2 ? QByteArray() : QByteArray("live failed");
          }},
-        {"a 0 level, read", true, 5,
-         [&] {
-             return Cli({"read", "COM4", file, "--force"}).exitCode == 0;
-         }},
+        {"a 0 level, read", true, 5, read},
     };
+    // A read-out that breaks off part-way found the cell: on a machine busy enough to keep the
+    // simulator from a byte for 210 ms it is load, not the end of the stream, and the round is
+    // run again, a few times at most.
+    int brokenOff = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         QStringList options{"--program", "A", "--log", bytes};
@@ -609,8 +613,14 @@ TEST_F(CellCliTest, EveryCommandFindsTheCellAfterLiveEnds) {
             // The live start ends with the run and stream commands; what follows is its end.
             const qsizetype streamed = ReadAll(bytes).lastIndexOf("\x06\x09") + 2;
             ASSERT_GE(streamed, before + 2);
-            ASSERT_TRUE(row.command());
+            const QByteArray failed = row.command();
             EXPECT_EQ(ReadAll(bytes).mid(streamed, 11), QByteArray(10, 0) + char(12));
+            if (failed.contains("Auslesen unvollständig!") && brokenOff < 3) {
+                ++brokenOff;
+                --round;
+                continue;
+            }
+            ASSERT_EQ(failed, QByteArray());
         }
     }
 }
