@@ -34,12 +34,13 @@ CellSession::~CellSession() {
     Drain();
     // The port is let go here, not left to the process's end: its lock file goes with it, and
     // the next program (or user) finds it free. On the link's thread, which owns the device.
+    // Only a live measurement keeps the port between jobs.
     if (!thread_) {
-        link_.ClosePort();
+        EndLive();
         return;
     }
     QMetaObject::invokeMethod(
-        context_, [this] { link_.ClosePort(); }, Qt::BlockingQueuedConnection);
+        context_, [this] { EndLive(); }, Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
     delete context_;
@@ -139,8 +140,14 @@ void CellSession::OnOwnerThread(const std::function<void()>& f) {
 LiveStep CellSession::LiveTick() {
     const LiveStep step = live_.Tick(link_);
     // The measurement is over, or stopped: the port is free again (a restart opens it anew).
-    if (step.endReached || step.kind != LiveStep::kSample) link_.ClosePort();
+    if (step.endReached || step.kind != LiveStep::kSample) EndLive();
     return step;
+}
+
+void CellSession::EndLive() {
+    // A line that fails here fails the next command, which says so.
+    if (link_.IsPortOpen()) (void)link_.ResetLink();
+    link_.ClosePort();
 }
 
 bool CellSession::RunLive(std::function<void(const LiveStep& step)> onStep) {
@@ -160,7 +167,7 @@ bool CellSession::RunLive(std::function<void(const LiveStep& step)> onStep) {
 
 void CellSession::StopLive() {
     live_.Stop();
-    if (!thread_) link_.ClosePort();
+    if (!thread_) EndLive();
 }
 
 }  // namespace kelvarn

@@ -113,6 +113,10 @@ signals:
 
 private:
     class Reporter;
+    // Lets the port of a live measurement go. The cell streams until it hears the end of an
+    // exchange (the link's reset: ten 0 bytes, then both buffers purged), so that goes first;
+    // otherwise a level still on its way would answer the next command's connection check.
+    void EndLive();
     // Runs f on the link's thread unless the session ends before it gets there; counted in
     // jobs_ until it is over.
     void Post(std::function<void()> f);

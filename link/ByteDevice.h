@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +52,20 @@ public:
     virtual bool ReadFailed() const { return false; }
     virtual bool PurgeReceive() = 0;
     virtual bool PurgeTransmit() = 0;
+    // Reads and drops what arrives until quietMs pass without a byte, waiting
+    // limitMs at most in all; how many bytes were dropped. A purge takes only
+    // what is in the buffer: a byte still on the line arrives after it.
+    virtual int Drain(int quietMs, int limitMs) {
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+        int dropped = 0;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0 || Read(int(std::min<long long>(left, quietMs))) < 0) return dropped;
+            ++dropped;
+        }
+    }
     virtual bool SetRts(bool on) = 0;
     virtual bool SetDtr(bool on) = 0;
     virtual bool Close() = 0;

@@ -48,6 +48,7 @@ bool ProbeOne(SerialLink& link, int n, int baud, DeviceFamilyId id, const QStrin
 bool TryCell(SerialLink& link, int n, DeviceFamilyId id) {
     const DeviceFamily& f = Family(id);
     if (!link.OpenPort(Definition(n, f.baud))) return false;
+    link.DrainReceive(kCheckQuietMs, kCheckDrainMs);
     (void)link.WriteByte(f.identify);
     if (!Names(f, link.ReadByte())) return false;
     link.SetDeviceKind(f.kind);

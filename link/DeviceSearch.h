@@ -28,6 +28,13 @@ struct AcceptPrompt {
     bool Cancelled() const { return cancelled && cancelled(); }
 };
 
+// Before each question of the connection check, what is still on its way
+// is dropped: a level the cell sent just before it heard the end of a live
+// measurement would otherwise be read as its answer. Silence of 5 ms (over
+// four byte times at 9600 baud) ends the wait, 50 ms at most.
+constexpr int kCheckQuietMs = 5;   // [ms]
+constexpr int kCheckDrainMs = 50;  // [ms]
+
 // Opens COMn at 9600 baud; the RQ410 cell answers 240 to 12, else the port
 // is opened again and the plain cell answers 1 to 13. On success DeviceKind
 // is the cell and RTS is on.

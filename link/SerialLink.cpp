@@ -154,6 +154,14 @@ bool SerialLink::PurgeTransmit() {
     return port_ && port_->PurgeTransmit();
 }
 
+int SerialLink::DrainReceive(int quietMs, int limitMs) {
+    if (!port_) return 0;
+    port_->ClearError();
+    const int dropped = port_->Drain(quietMs, limitMs);
+    port_->ClearError();
+    return dropped;
+}
+
 LinkStatus SerialLink::ResetLink() {
     LinkStatus first = LinkStatus::kOk;
     for (int i = 0; i < 10; ++i) {

@@ -76,6 +76,10 @@ public:
     LinkStatus LastReadStatus() const { return lastRead_; }
     bool PurgeReceive();
     bool PurgeTransmit();
+    // Drops what arrives until quietMs pass without a byte, limitMs at most
+    // in all (a cell that still streams is not silenced by it); how many
+    // bytes were dropped. 0 at once when no port is open.
+    int DrainReceive(int quietMs, int limitMs);
     // Ten 0 bytes, each followed by Delay(2); then PurgeReceive,
     // PurgeTransmit. The first failed write, or kOk.
     LinkStatus ResetLink();

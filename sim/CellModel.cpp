@@ -116,8 +116,9 @@ std::vector<uint8_t> CellModel::Receive(uint8_t b, int baud) {
     std::vector<uint8_t> out;
     if (!LineSpeedFits(baud)) return out;
     if (liveLeft_ > 0) {
-        // The cell stops streaming as soon as the PC speaks again.
-        Event(QStringLiteral("live stopped after %1 samples").arg(liveIndex_));
+        // The cell stops streaming as soon as the PC speaks again; the byte tells whether the
+        // PC ended the stream (0, the end of every exchange) or began another command.
+        Event(QStringLiteral("live stopped after %1 samples by byte %2").arg(liveIndex_).arg(b));
         liveLeft_ = 0;
     }
     switch (mode_) {

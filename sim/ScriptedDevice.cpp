@@ -1,5 +1,7 @@
 #include "sim/ScriptedDevice.h"
 
+#include <algorithm>
+
 #include "link/PortNames.h"
 #include "link/SerialLink.h"
 #include "sim/CellModel.h"
@@ -22,6 +24,7 @@ public:
     int Read(int t) override { return d_.Read(t); }
     bool PurgeReceive() override { return d_.PurgeReceive(); }
     bool PurgeTransmit() override { return d_.PurgeTransmit(); }
+    int Drain(int quietMs, int limitMs) override { return d_.Drain(quietMs, limitMs); }
     bool SetRts(bool on) override { return d_.SetRts(on); }
     bool SetDtr(bool on) override { return d_.SetDtr(on); }
     bool Close() override { return d_.Close(); }
@@ -145,6 +148,22 @@ bool ScriptedDevice::PurgeReceive() {
     rx.clear();
     Log(QStringLiteral("purge rx"));
     return true;
+}
+
+int ScriptedDevice::Drain(int quietMs, int limitMs) {
+    if (!isOpen) return 0;
+    const long long end = Now() + limitMs;
+    Arrive();
+    int dropped = int(rx.size());
+    rx.clear();
+    while (!onTheirWay.empty() && onTheirWay.begin()->first <= std::min(Now() + quietMs, end)) {
+        Now() = std::max(Now(), onTheirWay.begin()->first);
+        onTheirWay.erase(onTheirWay.begin());
+        ++dropped;
+    }
+    Now() = std::min(Now() + quietMs, end);
+    Log(dropped > 0 ? QStringLiteral("drain %1").arg(dropped) : QStringLiteral("drain"));
+    return dropped;
 }
 
 bool ScriptedDevice::PurgeTransmit() {

@@ -93,6 +93,9 @@ public:
     int Read(int timeoutMs) override;
     bool PurgeReceive() override;
     bool PurgeTransmit() override;
+    // Drops the buffer and what arrives on the clock until quietMs pass
+    // without a byte; a model's live stream is not heard here.
+    int Drain(int quietMs, int limitMs) override;
     bool SetRts(bool on) override;
     bool SetDtr(bool on) override;
     bool Close() override;

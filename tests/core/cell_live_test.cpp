@@ -206,3 +206,58 @@ TEST(LiveRunTest, AStartVoidsTheRememberedTimedStart) {
     EXPECT_EQ(ReadRememberedStart().row, 0);
     qunsetenv("KELVARN_CONFIG_DIR");
 }
+
+// Every end of a live measurement ends the cell's stream on the line as the link ends any
+// exchange, before the port goes: ten 0 bytes, both buffers purged, closed. Program G streams
+// twelve measurements, so the cell is still streaming at the end of the first.
+TEST(LiveRunTest, EveryEndEndsTheStreamOnTheLine) {
+    enum class Way { kStop, kEndReached, kZeroLevel, kInterrupt, kSessionEnds };
+    const struct {
+        const char* name;
+        Way way;
+    } rows[] = {
+        {"St&opp", Way::kStop},
+        {"the end of the measurement", Way::kEndReached},
+        {"a 0 instead of a level", Way::kZeroLevel},
+        {"Ctrl+C", Way::kInterrupt},
+        {"the session ends (window closed)", Way::kSessionEnds},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedLink link;
+        CellModel cell({.program = 7, .liveZeroAfter = row.way == Way::kZeroLevel ? 3 : -1});
+        ScriptedDevice& port = link.AddPort(3);
+        port.AttachModel(&cell);
+        auto session = std::make_unique<CellSession>(false);
+        link.Attach(session->Link());
+        auto run = std::make_unique<LiveRun>(*session, [] { return QDateTime(); });
+        run->SetChoice({3, 7, false, false});
+        ASSERT_TRUE(run->Start());
+        ASSERT_TRUE(run->Running());
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(run->Tick().kind, LiveStep::kSample);
+        const size_t streamed = port.written.size();
+        switch (row.way) {
+            case Way::kStop: run->Stop(); break;
+            case Way::kEndReached:
+                while (run->Running()) run->Tick();
+                EXPECT_EQ(session->Live().Count(), 500);
+                break;
+            case Way::kZeroLevel: EXPECT_EQ(run->Tick().kind, LiveStep::kFailed); break;
+            case Way::kInterrupt:
+                session->Interrupt();
+                EXPECT_EQ(run->Tick().kind, LiveStep::kStopped);
+                break;
+            case Way::kSessionEnds:
+                run.reset();
+                session.reset();
+                break;
+        }
+        EXPECT_FALSE(port.isOpen);
+        EXPECT_EQ(std::vector<uint8_t>(port.written.begin() + long(streamed), port.written.end()),
+                  std::vector<uint8_t>(10, 0));
+        EXPECT_EQ(link.log.mid(link.log.size() - 3),
+                  (QStringList{"purge rx", "purge tx", "close COM3"}));
+        EXPECT_FALSE(cell.LiveRunning()) << "the cell heard the end";
+        EXPECT_TRUE(cell.TakeEvents().join('\n').contains("by byte 0"));
+    }
+}

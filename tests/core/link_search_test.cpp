@@ -43,7 +43,8 @@ TEST(ConnectCell, TheRq410AnswersTheFirstTry) {
     CellModel cell(As(SimDevice::Rq410));
     link.AddPort(3).AttachModel(&cell);
     EXPECT_TRUE(ConnectCell(link.serial, 3));
-    EXPECT_EQ(link.Transcript(), "open COM3; line 9600,N,8,2; rts 0; dtr 1; w 12; r 240; rts 1");
+    EXPECT_EQ(link.Transcript(),
+              "open COM3; line 9600,N,8,2; rts 0; dtr 1; drain; w 12; r 240; rts 1");
     EXPECT_EQ(link.serial.GetDeviceKind(), kCell);
     EXPECT_EQ(link.serial.GetPortNumber(), 3);
     EXPECT_TRUE(link.Port(3)->rts);
@@ -55,10 +56,58 @@ TEST(ConnectCell, ThePlainCellAnswersTheSecondTryOnAReopenedPort) {
     link.AddPort(3).AttachModel(&cell);
     EXPECT_TRUE(ConnectCell(link.serial, 3));
     EXPECT_EQ(link.Transcript(),
-              "open COM3; line 9600,N,8,2; rts 0; dtr 1; w 12; r -1; "
-              "close COM3; open COM3; line 9600,N,8,2; rts 0; dtr 1; w 13; r 1; rts 1");
+              "open COM3; line 9600,N,8,2; rts 0; dtr 1; drain; w 12; r -1; "
+              "close COM3; open COM3; line 9600,N,8,2; rts 0; dtr 1; drain; w 13; r 1; rts 1");
     EXPECT_EQ(link.serial.GetDeviceKind(), kCell);
     EXPECT_TRUE(link.Port(3)->rts);
+}
+
+// A level the cell sent just before it heard the end of a live measurement reaches the port
+// after the open: the check drops it and reads the cell's answer, not the level. What comes
+// after the line has been quiet is the answer's business.
+TEST(ConnectCell, DropsALevelOnItsWayBeforeItsQuestion) {
+    const struct {
+        long long afterOpenMs;  // when the level arrives
+        bool dropped;
+    } rows[] = {{0, true}, {1, true}, {kCheckQuietMs, true}, {kCheckQuietMs + 1, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.afterOpenMs);
+        ScriptedLink link;
+        CellModel cell(As(SimDevice::Rq410));
+        ScriptedDevice& port = link.AddPort(3);
+        port.AttachModel(&cell);
+        port.byteMs = kCheckQuietMs + 2;  // the question's line time lets the level in first
+        port.FeedAt(link.clock.elapsedMs + row.afterOpenMs, {170});
+        EXPECT_EQ(ConnectCell(link.serial, 3), row.dropped) << link.Transcript().toStdString();
+        EXPECT_EQ(link.log.contains("drain 1"), row.dropped);
+    }
+}
+
+// The wait is bounded: silence ends it, and a line that never falls silent (a cell that still
+// streams) ends it at the limit.
+TEST(ConnectCell, TheDrainIsBounded) {
+    const struct {
+        const char* name;
+        std::vector<long long> arrivals;  // [ms] after the drain begins
+        int dropped;
+        long long tookMs;
+    } rows[] = {
+        {"silent line", {}, 0, kCheckQuietMs},
+        {"two levels", {2, 6}, 2, 6 + kCheckQuietMs},
+        {"a byte every 3 ms", {}, kCheckDrainMs / 3, kCheckDrainMs},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedLink link;
+        ScriptedDevice& port = link.AddPort(3);
+        ASSERT_TRUE(link.serial.OpenPort("COM3:9600,N,8,2"));
+        std::vector<long long> arrivals = row.arrivals;
+        if (arrivals.empty() && row.dropped > 0)
+            for (long long t = 3; t < 1000; t += 3) arrivals.push_back(t);
+        for (long long t : arrivals) port.FeedAt(t, {170});
+        EXPECT_EQ(link.serial.DrainReceive(kCheckQuietMs, kCheckDrainMs), row.dropped);
+        EXPECT_EQ(link.clock.elapsedMs, row.tookMs);
+    }
 }
 
 TEST(ConnectCell, FailuresKeepTheNumberOnlyOfAPortThatOpened) {

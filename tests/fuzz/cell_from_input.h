@@ -57,6 +57,8 @@ public:
     }
     // What arrives after a purge is simply the next input.
     bool PurgeReceive() override { return open_; }
+    // Nothing is ever on its way: every read is the next input byte.
+    int Drain(int, int) override { return 0; }
     bool PurgeTransmit() override { return open_; }
     bool SetRts(bool) override { return open_; }
     bool SetDtr(bool) override { return open_; }
@@ -87,6 +89,7 @@ public:
     int Read(int t) override { return c_.Read(t); }
     bool PurgeReceive() override { return c_.PurgeReceive(); }
     bool PurgeTransmit() override { return c_.PurgeTransmit(); }
+    int Drain(int quietMs, int limitMs) override { return c_.Drain(quietMs, limitMs); }
     bool SetRts(bool on) override { return c_.SetRts(on); }
     bool SetDtr(bool on) override { return c_.SetDtr(on); }
     bool Close() override { return c_.Close(); }

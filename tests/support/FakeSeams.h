@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/Seams.h"
+#include "sim/LinkKit.h"
 #include "sim/ScriptedDevice.h"
 
 namespace kelvarn {
@@ -30,6 +31,8 @@ public:
     bool cellThread = false;  // cell commands on their own thread, as on the desktop
     // The scripted ports behind the window's link; none: the machine's.
     ScriptedLink* line = nullptr;
+    // The pauses of the window's link; none: real time (or the scripted ports' clock).
+    LinkClock* clock = nullptr;
     // The serial ports the port choice lists; none: the machine's.
     const PortLister* serialPorts = nullptr;
     QTime timeOfDay;                 // invalid: the clock's
@@ -41,6 +44,7 @@ public:
     bool CellCommandsOnOwnThread() const override { return cellThread; }
     void SetUpLink(SerialLink& link) override {
         if (line) line->Attach(link);
+        if (clock) LinkKit::SetClock(link, clock);
     }
     const PortLister& SerialPorts() const override {
         return serialPorts ? *serialPorts : Seams::SerialPorts();

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <functional>
 #include <memory>
 
 #include "cellsim_harness.h"
@@ -541,4 +542,97 @@ TEST_F(CellCliTest, ReadKeepsWhatItReadWhenATmpfsFillsDuringTheReadOut) {
     const QByteArray kept = ReadAll(home + "/mess.dba");
     ASSERT_EQ(kept.size(), MeasurementRecord::kSize);
     EXPECT_EQ(kept.mid(10, 1000), Bytes(CellModel::SyntheticMeasurement(2, 1)).mid(10, 1000));
+}
+
+namespace {
+
+// kelvarn-cli live on COM4 until `levels` levels came, then Ctrl+C (or to its own end when
+// levels is 0); its exit code and the levels it wrote.
+struct LiveRunOutcome {
+    int exitCode = -1;
+    int levels = 0;
+};
+LiveRunOutcome LiveUntil(int levels) {
+    QProcess p;
+    p.start(QStringLiteral(KELVARN_BIN_DIR "/tools/cli/kelvarn-cli"), {"live", "COM4"});
+    if (!p.waitForStarted(5000)) return {};
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (levels > 0 && out.count('\n') < 1 + levels && t.elapsed() < 10000 &&
+           p.state() == QProcess::Running) {
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+    }
+    if (levels > 0) ::kill(pid_t(p.processId()), SIGINT);
+    p.waitForFinished(15000);
+    out += p.readAllStandardOutput();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, int(out.count('\n')) - 1};
+}
+
+}  // namespace
+
+// However kelvarn-cli live ends (Ctrl+C, or a 0 from the cell where a level belongs, after
+// which the cell streams on), the cell has heard the end of its stream before the next
+// command: on the line ten 0 bytes follow the stream command, then the next connection check,
+// and the command finds the cell. Twenty times each after Ctrl+C.
+TEST_F(CellCliTest, EveryCommandFindsTheCellAfterLiveEnds) {
+    const QString bytes = config.Path("bytes.bin");
+    // What a command printed when it did not find the cell as expected; empty when it did.
+    auto read = [&] {
+        const CliRun r = Cli({"read", "COM4", file, "--force"});
+        return r.exitCode == 0 &&
+                       r.out == "1000 Messwerte gelesen, gespeichert in " + file.toUtf8() + ".\n"
+                   ? QByteArray()
+                   : r.out + r.err;
+    };
+    const struct {
+        const char* name;
+        bool zeroLevel;  // the live ends on the cell's 0, else on Ctrl+C
+        int rounds;
+        std::function<QByteArray()> command;
+    } rows[] = {
+        {"Ctrl+C, read", false, 20, read},
+        {"Ctrl+C, query", false, 20,
+         [&] {
+             const CliRun r = Cli({"query", "COM4"});
+             return r.exitCode == 0 && r.out == "A\n" ? QByteArray() : r.out + r.err;
+         }},
+        {"Ctrl+C, live", false, 20,
+         [&] {
+             const LiveRunOutcome r = LiveUntil(2);
+             return r.exitCode == 0 && r.levels >= 2 ? QByteArray() : QByteArray("live failed");
+         }},
+        {"a 0 level, read", true, 5, read},
+    };
+    // A read-out that breaks off part-way found the cell: on a machine busy enough to keep the
+    // simulator from a byte for 210 ms it is load, not the end of the stream, and the round is
+    // run again, a few times at most.
+    int brokenOff = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList options{"--program", "A", "--log", bytes};
+        if (row.zeroLevel)
+            options << "--live-zero-after"
+                    << "3";
+        Run(options);
+        for (int round = 0; round < row.rounds; ++round) {
+            SCOPED_TRACE(round);
+            const qint64 before = QFileInfo(bytes).size();
+            const LiveRunOutcome live = LiveUntil(row.zeroLevel ? 0 : 2);
+            ASSERT_EQ(live.exitCode, row.zeroLevel ? 1 : 0);
+            ASSERT_GE(live.levels, row.zeroLevel ? 3 : 2);
+            // The live start ends with the run and stream commands; what follows is its end.
+            const qsizetype streamed = ReadAll(bytes).lastIndexOf("\x06\x09") + 2;
+            ASSERT_GE(streamed, before + 2);
+            const QByteArray failed = row.command();
+            EXPECT_EQ(ReadAll(bytes).mid(streamed, 11), QByteArray(10, 0) + char(12));
+            if (failed.contains("Auslesen unvollständig!") && brokenOff < 3) {
+                ++brokenOff;
+                --round;
+                continue;
+            }
+            ASSERT_EQ(failed, QByteArray());
+        }
+    }
 }

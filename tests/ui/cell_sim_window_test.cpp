@@ -54,7 +54,7 @@ TEST_F(SimWindowTest, ProgramAFromThePcOnTheCellsClock) {
         ASSERT_EQ(line.y[size_t(k)], SampleToLevel(cell.bytes[size_t(10 + k)])) << k;
 
     // The start sequence on the line: connection check, upload, query, run
-    // and stream commands; then the PC only listens.
+    // and stream commands; then the PC only listens until the end.
     std::vector<uint8_t> expected = {12, 12};  // start-up's connection, then the start's
     expected.insert(expected.end(), 10, 0);
     expected.push_back(5);
@@ -66,6 +66,9 @@ TEST_F(SimWindowTest, ProgramAFromThePcOnTheCellsClock) {
     expected.insert(expected.end(), 8, 1);
     expected.insert(expected.end(), 10, 0);
     expected.insert(expected.end(), {6, 9});
+    // At the end the PC ends the stream as it ends any exchange.
+    expected.insert(expected.end(), 10, 0);
+    SpinUntil([&] { return Logged().size() >= expected.size(); }, 2000);
     EXPECT_EQ(Logged(), expected);
 }
 

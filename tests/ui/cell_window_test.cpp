@@ -337,8 +337,10 @@ TEST_F(CellCommandTest, AutomaticRestartStartsAgainAfterOneSampleLess) {
     EXPECT_EQ(form->Controls().Chart4->PointCount(0), 0);
     EXPECT_EQ(form->Controls().Chart5->PointCount(0), 0);
     EXPECT_TRUE(form->LiveRunning());
-    ASSERT_FALSE(port.written.empty());
-    EXPECT_EQ(port.written.front(), 12) << "the whole start sequence, connection check first";
+    ASSERT_GE(port.written.size(), 11u);
+    EXPECT_EQ(std::vector<uint8_t>(port.written.begin(), port.written.begin() + 11),
+              (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12}))
+        << "the end of the stream, then the whole start sequence, connection check first";
     const QStringList events = Events(*cell);
     EXPECT_TRUE(HasEvent(events, "program A, START key"));
     EXPECT_TRUE(HasEvent(events, "live start, program A"));
