@@ -60,6 +60,7 @@ QString StartsBoundProblem(const std::vector<ProtocolStart>& starts) {
                 .arg(kLastStartYear);
         if (!earliest || s.start < earliest->start) earliest = &s;
     }
+    if (!earliest) return {};
     for (const ProtocolStart& s : starts)
         if (s.start.isValid() &&
             earliest->start.secsTo(s.start) > qint64(kMaxStartSpreadDays) * 86400)

@@ -383,7 +383,7 @@ bool SameFile(const QString& a, const QString& b) {
 QString OwnerProblem(const ProtocolOwner& stored, const QString& measurementPath,
                      const MeasurementRecord& rec) {
     if (stored.file.isEmpty() && stored.sha256.isEmpty()) return {};
-    if (const QString shared = SharedProtocolProblem(stored, measurementPath); !shared.isEmpty())
+    if (QString shared = SharedProtocolProblem(stored, measurementPath); !shared.isEmpty())
         return shared;
     const ProtocolOwner own = OwnerOf(measurementPath, rec);
     const QString shownPath = DisplayPath(QFileInfo(measurementPath).absoluteFilePath());
