@@ -144,3 +144,30 @@ TEST(ManPage, KelvarnCliDescribesEveryCommandOfItsHelp) {
         Matches(help, QStringLiteral("\\b((?:[Gg]rid|Chart)[A-Za-z0-9]*)\\b"));
     EXPECT_EQ(Missing(names, Plain(page)).join(' ').toStdString(), "");
 }
+
+// The programs without a window offer no --help-all: Qt's extra options are for windows, and
+// a --help-all that printed --help again would promise what it does not give.
+TEST(ManPage, OnlyTheWindowOffersHelpAll) {
+    for (const char* path : {"/tools/cli/kelvarn-cli", "/tools/cellsim/kelvarn-cellsim"}) {
+        SCOPED_TRACE(path);
+        const QString help = ProgramHelp(path);
+        ASSERT_FALSE(help.isEmpty());
+        EXPECT_FALSE(help.contains(QStringLiteral("--help-all")));
+        QProcess p;
+        p.start(QStringLiteral(KELVARN_BIN_DIR) + QLatin1String(path),
+                {QStringLiteral("--help-all")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    }
+    // The window's --help-all shows Qt's options beside its own.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KELVARN_BIN_DIR "/kelvarn"), {QStringLiteral("--help-all")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(p.readAllStandardOutput().contains("--qmljsdebugger"));
+}

@@ -43,7 +43,11 @@ bool ParseSimOptions(const QStringList& arguments, SimOptions& out, QString& err
         "mit --memory angegebene Datei.\n"
         "\n"
         "Endet sauber bei SIGTERM oder SIGINT und entfernt dabei den Link."));
-    p.addHelpOption();
+    // A plain help option: Qt's own also offers --help-all, and without a window there are no
+    // Qt options to show.
+    p.addOption(
+        QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                           QStringLiteral("Zeigt Hilfe zu den Kommandozeilenoptionen an.")));
     p.addVersionOption();
     p.addOptions({
         {QStringLiteral("link"),

@@ -30,7 +30,11 @@ int main(int argc, char** argv) {
     QString commands = QString::fromUtf8(kelvarn::CliUsage()).trimmed();
     commands.replace(QRegularExpression(QStringLiteral("^Aufruf:")), QStringLiteral("Befehle:"));
     parser.setApplicationDescription(commands);
-    parser.addHelpOption();
+    // A plain help option: Qt's own also offers --help-all for Qt's options, and a program
+    // without a window has none to show.
+    parser.addOption(
+        QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                           QStringLiteral("Zeigt Hilfe zu den Kommandozeilenoptionen an.")));
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("befehl"), QStringLiteral("Befehl, siehe oben."),
                                  QStringLiteral("BEFEHL [ARGUMENT ...]"));
@@ -45,7 +49,7 @@ int main(int argc, char** argv) {
         return kelvarn::DeliverOutput(2, {}, err + kelvarn::CliUsage());
     }
     // Help and version go through the same checked output as every command.
-    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
+    if (parser.isSet(QStringLiteral("help")))
         return kelvarn::DeliverOutput(0, parser.helpText().toUtf8(), {});
     if (parser.isSet(QStringLiteral("version"))) {
         return kelvarn::DeliverOutput(0,
