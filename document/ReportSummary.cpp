@@ -16,17 +16,6 @@ QString Db(double v, const NumberFormat& fmt) {
     return fmt.Level(v).trimmed() + QStringLiteral(" dB(A)");
 }
 
-// "; qualification" where there is one.
-QString Qualified(const QString& qualification) {
-    return qualification.isEmpty() ? QString() : QStringLiteral("; ") + qualification;
-}
-
-QStringList Warnings(const QStringList& warnings) {
-    QStringList out;
-    for (const QString& w : warnings) out << QStringLiteral("Warnung: ") + w;
-    return out;
-}
-
 }  // namespace
 
 ReportParties PartiesOf(const MeasurementProtocol& p, const ReportHead& settings) {
@@ -41,10 +30,10 @@ QStringList VerdictLines(const Assessment& a, const AssessmentInput& in, const N
         if (e.lex8h)
             out << QStringLiteral("LEX,8h = ") + Db(*e.rounded, fmt) +
                        QStringLiteral(", Auslösewerte 80 und 85 dB(A): ") +
-                       e.verdict.join(QStringLiteral("; ")) + Qualified(e.qualification);
+                       QualifiedVerdict(e.verdict.join(QStringLiteral("; ")), e.qualification);
         else
             out << QStringLiteral("LEX,8h: nicht berechnet: ") + e.reason;
-        out << Warnings(e.warnings);
+        out << WarningLines(e.warnings);
     }
     if (a.rating && in.taLaerm) {
         const RatingResult& r = *a.rating;
@@ -56,11 +45,11 @@ QStringList VerdictLines(const Assessment& a, const AssessmentInput& in, const N
                        QStringLiteral(", Immissionsrichtwert %1 dB(A) (%2): ")
                            .arg(r.limit)
                            .arg(period) +
-                       r.verdict + Qualified(r.qualification);
+                       QualifiedVerdict(r.verdict, r.qualification);
         } else {
             out << QStringLiteral("Lr: nicht berechnet: ") + r.reason;
         }
-        out << Warnings(r.warnings);
+        out << WarningLines(r.warnings);
     }
     if (out.isEmpty())
         out << QStringLiteral(

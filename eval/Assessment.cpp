@@ -105,17 +105,22 @@ Assessment Assess(const AssessmentInput& in) {
                                       : QStringLiteral("keine Startzeit (Messungen ")) +
             withoutStart.join(QStringLiteral(", ")) + QLatin1Char(')');
 
-    if (out.timeReason.isEmpty()) {
-        const LocalTimeLine line = MakeLocalTimeLine(tracks, in.zone);
+    // One local time line for the clock hours, the periods and the rating.
+    std::optional<LocalTimeLine> localLine;
+    if (in.zone.isValid() && (out.timeReason.isEmpty() || in.taLaerm))
+        localLine = MakeLocalTimeLine(tracks, in.zone);
+    const LocalTimeLine* line = localLine ? &*localLine : nullptr;
+
+    if (out.timeReason.isEmpty() && line) {  // a valid zone gives the line
         std::vector<HourLevel> hours;
-        for (Micros h : line.hourStarts) {
+        for (Micros h : line->hourStarts) {
             HourLevel hl;
             hl.start = AtMicros(h, in.zone);
-            hl.level = EnergyBetween(line, h, h + kHour).Level();
+            hl.level = EnergyBetween(*line, h, h + kHour).Level();
             hours.push_back(hl);
         }
         PeriodEnergies p;
-        for (const LocalSegment& s : line.segments) p.Add(s.hourOfDay, s.energy);
+        for (const LocalSegment& s : line->segments) p.Add(s.hourOfDay, s.energy);
         out.periods = PeriodLevels{p.tag.Level(), p.nacht.Level(), p.day.Level(), p.evening.Level(),
                                    p.night.Level()};
 
@@ -134,7 +139,7 @@ Assessment Assess(const AssessmentInput& in) {
 
         // The loudest night hour of TA Lärm Nr. 6.4: of the whole hours that begin between
         // 22:00 and 05:00 local time, the one with the highest level.
-        for (size_t i = 0; i < line.hourStarts.size(); ++i) {
+        for (size_t i = 0; i < line->hourStarts.size(); ++i) {
             const int hod = hours[i].start.time().hour();
             const bool night = hod >= 22 || hod <= 5;
             if (!night || hours[i].start.time().minute() != 0) continue;
@@ -155,8 +160,8 @@ Assessment Assess(const AssessmentInput& in) {
         CheckExposureUncertainty(*out.exposure, in.uncertaintyDb);
     }
     if (in.taLaerm) {
-        out.rating = AssessRating(tracks, in.zone, *in.taLaerm);
-        CheckRatingInputs(*out.rating, tracks, in.zone, *in.taLaerm, out.loudestNightHour);
+        out.rating = AssessRating(tracks, line, *in.taLaerm);
+        CheckRatingInputs(*out.rating, tracks, line, *in.taLaerm, out.loudestNightHour);
     }
     QualifyByCalibration(out, in.flaggedDriftDb);
     return out;

@@ -182,6 +182,9 @@ bool InRestPeriod(const QDateTime& local, bool holiday);
 struct RestShare {
     double inRestS = 0;
     double coveredS = 0;
+    // The kinds of local day the covered seconds lie on (a holiday counts as a Sunday).
+    bool onWorkday = false;
+    bool onSunday = false;
 };
 std::optional<RestShare> RestPeriodShare(const AssessedMeasurement& m, const MeasurementRange& r,
                                          const QTimeZone& zone, bool holiday);

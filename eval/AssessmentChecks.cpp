@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "eval/AssessmentSteps.h"
+#include "eval/ViewData.h"
 
 namespace kelvarn {
 
@@ -13,17 +14,13 @@ namespace {
 
 // Levels and decibels in the warnings are German texts with a decimal comma, as every text of
 // the assessment is German.
-QString DecimalComma(double v, int decimals) {
-    return QString::number(v, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+NumberFormat German() {
+    return NumberFormat(QLatin1Char(','));
 }
 
 QString Percent(double part, double whole) {
     return QString::number(whole > 0 ? std::lround(100.0 * part / whole) : 0) +
            QStringLiteral(" %");
-}
-
-QString ClockText(const QDateTime& t) {
-    return t.toString(QStringLiteral("HH:mm"));
 }
 
 // The action values of the workplace noise regulation (§ 6) and how the value passes each.
@@ -58,16 +55,13 @@ void CheckExposureUncertainty(ExposureResult& e, std::optional<double> uncertain
     }
 }
 
-void CheckRatingInputs(RatingResult& r, const std::vector<Track>& tracks, const QTimeZone& zone,
+void CheckRatingInputs(RatingResult& r, const std::vector<Track>& tracks, const LocalTimeLine* line,
                        const TaLaermInput& in, const std::optional<HourLevel>& loudestNightHour) {
     // Nr. 6.9: the 3 dB off is for monitoring measurements, which class 1 meters make.
     if (in.messabschlag)
         r.warnings << QStringLiteral(
             "Messabschlag 3 dB nach Nr. 6.9 gilt für Überwachungsmessungen mit Messgeräten der "
             "Klasse 1; die Zelle misst orientierend.");
-
-    std::optional<LocalTimeLine> line;
-    if (zone.isValid()) line = MakeLocalTimeLine(tracks, zone);
 
     // The day type of the rest periods, from the local days the parts lie in.
     bool workday = false, sunday = false;
@@ -80,14 +74,11 @@ void CheckRatingInputs(RatingResult& r, const std::vector<Track>& tracks, const 
         if (!t || !t->start || !line || !t->reason.isEmpty()) continue;
         const ResolvedRange rr = Resolve(*t, p.range);
         if (!rr.reason.isEmpty()) continue;
-        Micros covered = 0, inRest = 0;
-        WalkLocal(*t, *line, rr.from, rr.to, [&](const LocalSegment& s, Micros us) {
-            covered += us;
-            if (RestHour(s.weekday, s.hourOfDay, in.holiday)) inRest += us;
-            (in.holiday || s.weekday == 7 ? sunday : workday) = true;
-        });
-        if (restPeriods && covered > 0) {
-            const double restS = ToSeconds(inRest), coveredS = ToSeconds(covered);
+        const RestShare rest = RestShareOf(*t, *line, rr, in.holiday);
+        workday = workday || rest.onWorkday;
+        sunday = sunday || rest.onSunday;
+        if (restPeriods && rest.coveredS > 0) {
+            const double restS = rest.inRestS, coveredS = rest.coveredS;
             const QString share =
                 QStringLiteral("%1 in den Ruhezeiten").arg(Percent(restS, coveredS));
             if (restS > kRestSlackS && restS < coveredS - kRestSlackS)
@@ -125,8 +116,10 @@ void CheckRatingInputs(RatingResult& r, const std::vector<Track>& tracks, const 
     r.warnings << QStringLiteral(
                       "Teilzeiten nicht in der lautesten vollen Nachtstunde: die war %1 %2–%3 "
                       "Uhr mit LAeq %4 dB(A)")
-                      .arg(h.start.toString(QStringLiteral("dd.MM.yyyy")), ClockText(h.start),
-                           ClockText(h.start.addSecs(3600)), DecimalComma(*h.level.laeq, 1));
+                      .arg(h.start.toString(QStringLiteral("dd.MM.yyyy")),
+                           h.start.toString(QStringLiteral("HH:mm")),
+                           h.start.addSecs(3600).toString(QStringLiteral("HH:mm")),
+                           German().Format("%.1f", *h.level.laeq));
     if (!r.verdict.isEmpty())
         r.verdict += QStringLiteral(" (nicht auf der lautesten Nachtstunde beurteilt)");
 }
@@ -134,7 +127,7 @@ void CheckRatingInputs(RatingResult& r, const std::vector<Track>& tracks, const 
 void QualifyByCalibration(Assessment& a, std::optional<double> flaggedDriftDb) {
     if (!flaggedDriftDb) return;
     const QString q = QStringLiteral("Kalibrierabweichung %1 dB: nicht belastbar")
-                          .arg(DecimalComma(std::abs(*flaggedDriftDb), 1));
+                          .arg(German().Format("%.1f", std::abs(*flaggedDriftDb)));
     if (a.exposure && a.exposure->lex8h) a.exposure->qualification = q;
     if (a.rating && a.rating->lr) a.rating->qualification = q;
 }

@@ -22,13 +22,19 @@ RangeLevel LevelOfRange(const std::vector<Track>& tracks, const MeasurementRange
 ExposureResult AssessExposure(const std::vector<Track>& tracks,
                               const std::vector<ExposureTask>& tasks);
 
-RatingResult AssessRating(const std::vector<Track>& tracks, const QTimeZone& zone,
+// line: the tracks' local time line, none without a valid zone.
+RatingResult AssessRating(const std::vector<Track>& tracks, const LocalTimeLine* line,
                           const TaLaermInput& in);
 
 // Rest periods of TA Lärm Nr. 6.5 by local weekday (1 = Monday) and hour of the day.
 bool RestHour(int weekday, int hour, bool holiday);
 // "Teilzeit 2: why" for the part at index i.
 QString PartReason(size_t i, const QString& why);
+
+// The seconds of a resolved range of a track that lie in the rest periods, and all its covered
+// seconds, on the line's local time.
+RestShare RestShareOf(const Track& t, const LocalTimeLine& line, const ResolvedRange& rr,
+                      bool holiday);
 
 // ---- checks of the inputs against the measurement (AssessmentChecks.cpp) ----
 
@@ -38,7 +44,7 @@ void CheckExposureUncertainty(ExposureResult& e, std::optional<double> uncertain
 
 // The TA Lärm inputs against what was measured: the night part against the loudest night hour,
 // KR against the rest periods, the Messabschlag against the instrument; and the day type.
-void CheckRatingInputs(RatingResult& r, const std::vector<Track>& tracks, const QTimeZone& zone,
+void CheckRatingInputs(RatingResult& r, const std::vector<Track>& tracks, const LocalTimeLine* line,
                        const TaLaermInput& in, const std::optional<HourLevel>& loudestNightHour);
 
 // Every verdict of a measurement whose calibration drifted too far says so in its line.

@@ -14,11 +14,6 @@ QString Db(double v, const NumberFormat& fmt) {
     return fmt.Level(v).trimmed() + QStringLiteral(" dB(A)");
 }
 
-// A verdict and, in the same line, why it cannot be relied on.
-QString Qualified(const QString& verdict, const QString& qualification) {
-    return qualification.isEmpty() ? verdict : verdict + QStringLiteral("; ") + qualification;
-}
-
 QString Covered(double seconds, const NumberFormat& fmt) {
     return QStringLiteral("erfasst ") + DurationText(seconds, fmt);
 }
@@ -125,6 +120,16 @@ QString SampleNote() {
         "zeitgenau ausgelassen.");
 }
 
+QString QualifiedVerdict(const QString& verdict, const QString& qualification) {
+    return qualification.isEmpty() ? verdict : verdict + QStringLiteral("; ") + qualification;
+}
+
+QStringList WarningLines(const QStringList& warnings) {
+    QStringList out;
+    for (const QString& w : warnings) out << QStringLiteral("Warnung: ") + w;
+    return out;
+}
+
 QString DecimalText(double v, const NumberFormat& fmt) {
     QString s = QString::number(v, 'g', 10);
     if (fmt.DecimalPoint() != QLatin1Char('.')) s.replace(QLatin1Char('.'), fmt.DecimalPoint());
@@ -141,12 +146,7 @@ QString RangeText(const MeasurementRange& r, const NumberFormat& fmt) {
 }
 
 QString LocalTimeText(const QDateTime& t) {
-    const int o = t.offsetFromUtc();
-    const int a = std::abs(o) / 60;
-    return t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss ")) + (o < 0 ? u'-' : u'+') +
-           QStringLiteral("%1:%2")
-               .arg(a / 60, 2, 10, QLatin1Char('0'))
-               .arg(a % 60, 2, 10, QLatin1Char('0'));
+    return t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss ")) + OffsetText(t);
 }
 
 QString ExposureFormula() {
@@ -173,11 +173,11 @@ QStringList ExposureResultLines(const ExposureResult& e, const NumberFormat& fmt
     // The result and its verdict first, then how it was found.
     if (e.lex8h) {
         out << QStringLiteral("LEX,8h = ") + Db(*e.rounded, fmt);
-        for (const QString& v : e.verdict) out << Qualified(v, e.qualification);
+        for (const QString& v : e.verdict) out << QualifiedVerdict(v, e.qualification);
     } else {
         out << QStringLiteral("LEX,8h: nicht berechnet: ") + e.reason;
     }
-    for (const QString& w : e.warnings) out << QStringLiteral("Warnung: ") + w;
+    out << WarningLines(e.warnings);
     out << QStringLiteral("  ") + ExposureFormula();
     if (e.lex8h) out << UncertaintyText(e, fmt);
     out << ExposureNotes();
@@ -205,15 +205,15 @@ QStringList RatingResultLines(const RatingResult& r, const TaLaermInput& t,
     // The result and its verdict first, what qualifies it next, then how it was found.
     if (r.lr) {
         out << RatingValueText(r, t.messabschlag, fmt);
-        out << Qualified(QStringLiteral("gerundet %1 dB(A), Immissionsrichtwert %2 dB(A): ")
-                                 .arg(*r.rounded)
-                                 .arg(r.limit) +
-                             r.verdict,
-                         r.qualification);
+        out << QualifiedVerdict(QStringLiteral("gerundet %1 dB(A), Immissionsrichtwert %2 dB(A): ")
+                                        .arg(*r.rounded)
+                                        .arg(r.limit) +
+                                    r.verdict,
+                                r.qualification);
     } else {
         out << QStringLiteral("Lr: nicht berechnet: ") + r.reason;
     }
-    for (const QString& w : r.warnings) out << QStringLiteral("Warnung: ") + w;
+    out << WarningLines(r.warnings);
     out << QStringLiteral("  ") + RatingFormula();
     out << RatingNotes();
     return out;

@@ -26,6 +26,12 @@ QString SampleNote();       // LAeq from the samples, each the level of its inte
 // "Lr = 62,1 dB(A)" without.
 QString RatingValueText(const RatingResult& r, bool messabschlag, const NumberFormat& fmt);
 
+// A verdict and, in the same line, why it cannot be relied on: "…; Kalibrierabweichung 0,7 dB:
+// nicht belastbar"; the verdict alone where nothing qualifies it.
+QString QualifiedVerdict(const QString& verdict, const QString& qualification);
+// "Warnung: …", one line a warning.
+QStringList WarningLines(const QStringList& warnings);
+
 // An entered number as typed, up to ten significant digits, with the format's decimal point.
 QString DecimalText(double v, const NumberFormat& fmt);
 

@@ -63,15 +63,20 @@ std::optional<RestShare> RestPeriodShare(const AssessedMeasurement& m, const Mea
     if (!t.start || !zone.isValid() || !t.reason.isEmpty()) return std::nullopt;
     const ResolvedRange rr = Resolve(t, r);
     if (!rr.reason.isEmpty()) return std::nullopt;
-    const LocalTimeLine line = MakeLocalTimeLine(tracks, zone);
-    RestShare share;
+    return RestShareOf(t, MakeLocalTimeLine(tracks, zone), rr, holiday);
+}
+
+RestShare RestShareOf(const Track& t, const LocalTimeLine& line, const ResolvedRange& rr,
+                      bool holiday) {
     Micros covered = 0, inRest = 0;
+    RestShare share;
     WalkLocal(t, line, rr.from, rr.to, [&](const LocalSegment& s, Micros us) {
         covered += us;
         if (RestHour(s.weekday, s.hourOfDay, holiday)) inRest += us;
+        (holiday || s.weekday == 7 ? share.onSunday : share.onWorkday) = true;
     });
-    share.coveredS = ToSeconds(covered);
     share.inRestS = ToSeconds(inRest);
+    share.coveredS = ToSeconds(covered);
     return share;
 }
 
@@ -98,7 +103,7 @@ std::vector<RatingPart> NightHourParts(const std::vector<AssessedMeasurement>& m
 // with Tr = 16 h by day and 1 h (the loudest night hour) at night. For a monitoring measurement
 // Nr. 6.9 compares Lr reduced by 3 dB. The compared value is rounded to whole dB, half away from
 // zero (DIN 1333), before it is set against the limit of Nr. 6.1.
-RatingResult AssessRating(const std::vector<Track>& tracks, const QTimeZone& zone,
+RatingResult AssessRating(const std::vector<Track>& tracks, const LocalTimeLine* line,
                           const TaLaermInput& in) {
     RatingResult out;
     const AreaInfo& area = AreaOf(in.area);
@@ -108,9 +113,6 @@ RatingResult AssessRating(const std::vector<Track>& tracks, const QTimeZone& zon
     if (!std::isfinite(in.cMetDb) || in.cMetDb < 0)
         out.reason = QStringLiteral("Cmet muss 0 dB oder mehr sein");
     if (in.parts.empty() && out.reason.isEmpty()) out.reason = QStringLiteral("keine Teilzeiten");
-
-    std::optional<LocalTimeLine> line;
-    if (zone.isValid()) line = MakeLocalTimeLine(tracks, zone);
 
     double sum = 0, sumT = 0;
     for (size_t i = 0; i < in.parts.size(); ++i) {

@@ -13,15 +13,6 @@ int64_t Tenths(double seconds) {
     return int64_t(std::llround(seconds * 10));
 }
 
-QString Offset(const QDateTime& t) {
-    const int o = t.offsetFromUtc();
-    const int a = std::abs(o) / 60;
-    return (o < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
-           QStringLiteral("%1:%2")
-               .arg(a / 60, 2, 10, QLatin1Char('0'))
-               .arg(a % 60, 2, 10, QLatin1Char('0'));
-}
-
 QDateTime At(const QDateTime& start, double offsetS) {
     return start.addMSecs(Tenths(offsetS) * 100);
 }
@@ -39,6 +30,15 @@ QString DateAndTime(const QDateTime& t, const NumberFormat& fmt) {
 
 }  // namespace
 
+QString OffsetText(const QDateTime& t) {
+    const int o = t.offsetFromUtc();
+    const int a = std::abs(o) / 60;
+    return (o < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+           QStringLiteral("%1:%2")
+               .arg(a / 60, 2, 10, QLatin1Char('0'))
+               .arg(a % 60, 2, 10, QLatin1Char('0'));
+}
+
 QString DurationText(double seconds, const NumberFormat& fmt) {
     const bool negative = seconds < 0;
     const int64_t t = Tenths(std::abs(seconds));
@@ -54,7 +54,7 @@ QString DurationText(double seconds, const NumberFormat& fmt) {
 
 QString ClockText(const QDateTime& start, double offsetS, const NumberFormat& fmt) {
     const QDateTime t = At(start, offsetS);
-    return DateAndTime(t, fmt) + u' ' + Offset(t);
+    return DateAndTime(t, fmt) + u' ' + OffsetText(t);
 }
 
 QString ClockSpanText(const QDateTime& start, double fromS, double toS, const NumberFormat& fmt) {
@@ -62,9 +62,9 @@ QString ClockSpanText(const QDateTime& start, double fromS, double toS, const Nu
     const QDateTime to = At(start, toS);
     if (from.date() == to.date() && from.offsetFromUtc() == to.offsetFromUtc())
         return DateAndTime(from, fmt) + QStringLiteral(" bis ") + TimeOfDay(to, fmt) + u' ' +
-               Offset(to);
-    return DateAndTime(from, fmt) + u' ' + Offset(from) + QStringLiteral(" bis ") +
-           DateAndTime(to, fmt) + u' ' + Offset(to);
+               OffsetText(to);
+    return DateAndTime(from, fmt) + u' ' + OffsetText(from) + QStringLiteral(" bis ") +
+           DateAndTime(to, fmt) + u' ' + OffsetText(to);
 }
 
 QString RangeTimeText(const MeasurementRange& r, const MeasurementLevel* m,

@@ -14,6 +14,9 @@
 
 namespace kelvarn {
 
+// A time's offset from UTC: "+02:00", "-04:00".
+QString OffsetText(const QDateTime& t);
+
 // "1:59:45,4", "0:00:10", "26:00:00": hours, minutes and seconds, tenths where not zero.
 QString DurationText(double seconds, const NumberFormat& fmt);
 
